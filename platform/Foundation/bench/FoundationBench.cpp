@@ -29,9 +29,9 @@ benchmark::Counter perBlock(benchmark::State& state) {
                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Posts kBlocks empty blocks to a serial dispatch queue and waits for the last.
-void BM_SerialDispatchQueue(benchmark::State& state) {
-  DispatchQueue queue("bench.serial");
+// Posts kBlocks empty blocks to `queue` and waits for the last.
+template <class Queue>
+void postBlocks(benchmark::State& state, Queue& queue) {
   DispatchSemaphore last(0);
   for (auto _ : state) {
     for (std::int64_t i = 1; i < kBlocks; ++i) queue.async([] {});
@@ -39,6 +39,11 @@ void BM_SerialDispatchQueue(benchmark::State& state) {
     last.wait();
   }
   state.counters["per_block"] = perBlock(state);
+}
+
+void BM_SerialDispatchQueue(benchmark::State& state) {
+  DispatchQueue queue("bench.serial");
+  postBlocks(state, queue);
 }
 BENCHMARK(BM_SerialDispatchQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -88,13 +93,7 @@ class PlainQueue {
 
 void BM_PlainMutexQueue(benchmark::State& state) {
   PlainQueue queue;
-  DispatchSemaphore last(0);
-  for (auto _ : state) {
-    for (std::int64_t i = 1; i < kBlocks; ++i) queue.async([] {});
-    queue.async([&] { last.signal(); });
-    last.wait();
-  }
-  state.counters["per_block"] = perBlock(state);
+  postBlocks(state, queue);
 }
 BENCHMARK(BM_PlainMutexQueue)->Unit(benchmark::kMillisecond)->UseRealTime();
 

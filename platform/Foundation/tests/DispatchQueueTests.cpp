@@ -13,6 +13,7 @@
 #include "Foundation/DispatchWorkItem.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
+#include "ConcurrencyProbe.h"
 #include "LogCapture.h"
 
 namespace platform::foundation {
@@ -25,26 +26,13 @@ bool waitFor(DispatchSemaphore& semaphore) {
   return semaphore.wait(DispatchTime::now() + 10.0) == DispatchTimeoutResult::success;
 }
 
-// Counts how many blocks run at once and remembers the most.
-struct OverlapMeter {
-  std::atomic<int> now{0};
-  std::atomic<int> most{0};
-  void enter() {
-    const int current = ++now;
-    int seen = most.load();
-    while (current > seen && !most.compare_exchange_weak(seen, current)) {
-    }
-  }
-  void leave() { --now; }
-};
-
 TEST(DispatchQueueTest, SerialQueueRunsBlocksOneAtATimeInOrder) {
   DispatchQueue queue("test.serial");
   constexpr int kProducers = 4;
   constexpr int kPerProducer = 2000;
   std::mutex mutex;
   std::vector<std::vector<int>> seen(kProducers);
-  OverlapMeter overlap;
+  testing::ConcurrencyProbe overlap;
   DispatchGroup group;
 
   std::vector<std::thread> producers;
@@ -65,7 +53,7 @@ TEST(DispatchQueueTest, SerialQueueRunsBlocksOneAtATimeInOrder) {
   for (auto& producer : producers) producer.join();
   ASSERT_EQ(group.wait(DispatchTime::now() + 30.0), DispatchTimeoutResult::success);
 
-  EXPECT_EQ(overlap.most, 1);
+  EXPECT_EQ(overlap.peak, 1);
   for (const auto& order : seen) {
     ASSERT_EQ(order.size(), static_cast<std::size_t>(kPerProducer));
     EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
@@ -76,7 +64,7 @@ TEST(DispatchQueueTest, QueuesTargetingOneSerialQueueNeverOverlap) {
   DispatchQueue shared("test.target");
   DispatchQueue first("test.first", QualityOfService::unspecified, DispatchQueue::Attributes::serial, shared);
   DispatchQueue second("test.second", QualityOfService::utility, DispatchQueue::Attributes::concurrent, shared);
-  OverlapMeter overlap;
+  testing::ConcurrencyProbe overlap;
   DispatchGroup group;
   for (int i = 0; i < 500; ++i) {
     for (const auto* queue : {&first, &second, &shared}) {
@@ -88,7 +76,7 @@ TEST(DispatchQueueTest, QueuesTargetingOneSerialQueueNeverOverlap) {
     }
   }
   ASSERT_EQ(group.wait(DispatchTime::now() + 30.0), DispatchTimeoutResult::success);
-  EXPECT_EQ(overlap.most, 1);
+  EXPECT_EQ(overlap.peak, 1);
 }
 
 TEST(DispatchQueueTest, ConcurrentQueueRunsBlocksSideBySide) {

@@ -21,9 +21,12 @@
 #include "Foundation/OperationQueue.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
+#include "LogCapture.h"
 
 namespace platform::foundation {
 namespace {
+
+using testing::LogCapture;
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
@@ -51,34 +54,6 @@ class Calls {
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> calls_;
-};
-
-// Captures the errors the library reports while it lives; the previous handler comes back after.
-class LogCapture {
- public:
-  LogCapture()
-      : state_(std::make_shared<State>()),
-        previous_(setLogHandler([state = state_](LogLevel level, std::string_view message) {
-          std::lock_guard lock(state->mutex);
-          if (level == LogLevel::error) state->errors.emplace_back(message);
-        })) {}
-  ~LogCapture() { setLogHandler(previous_); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  std::vector<std::string> errors() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->errors;
-  }
-
- private:
-  // Shared with the handler, which another thread may still be running when the capture ends.
-  struct State {
-    std::mutex mutex;
-    std::vector<std::string> errors;
-  };
-  std::shared_ptr<State> state_;
-  LogHandler previous_;
 };
 
 class NotificationCenterTest : public ::testing::Test {

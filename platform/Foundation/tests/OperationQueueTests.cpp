@@ -22,9 +22,14 @@
 #include "Foundation/OperationQueue.h"
 #include "Foundation/RunLoop.h"
 #include "Foundation/Thread.h"
+#include "ConcurrencyProbe.h"
+#include "LogCapture.h"
 
 namespace platform::foundation {
 namespace {
+
+using testing::ConcurrencyProbe;
+using testing::LogCapture;
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
@@ -77,20 +82,6 @@ class Rendezvous {
   std::condition_variable changed_;
   const int count_;
   int arrived_ = 0;
-};
-
-// Counts operations running at once and remembers the most seen.
-struct ConcurrencyProbe {
-  std::atomic<int> running{0};
-  std::atomic<int> peak{0};
-
-  void enter() {
-    const int now = ++running;
-    int seen = peak.load();
-    while (now > seen && !peak.compare_exchange_weak(seen, now)) {
-    }
-  }
-  void leave() { --running; }
 };
 
 // The names of operations in the order they ran.
@@ -209,6 +200,13 @@ struct Notice {
   }
 };
 
+// What a started operation announces, with the states read at each notice.
+const std::vector<Notice> kStartToFinishNotices = {
+    {Key::isExecuting, Change::will, false, false}, {Key::isExecuting, Change::did, true, false},
+    {Key::isExecuting, Change::will, true, false},  {Key::isFinished, Change::will, true, false},
+    {Key::isExecuting, Change::did, false, true},   {Key::isFinished, Change::did, false, true},
+};
+
 // Records the isExecuting / isFinished notices of one operation.
 class NoticeRecorder {
  public:
@@ -231,34 +229,6 @@ class NoticeRecorder {
     std::vector<Notice> notices;
   };
   std::shared_ptr<State> state_;
-};
-
-// Captures what the library reports while it lives; the previous handler comes back after.
-class LogCapture {
- public:
-  LogCapture()
-      : state_(std::make_shared<State>()),
-        previous_(setLogHandler([state = state_](LogLevel level, std::string_view message) {
-          std::lock_guard lock(state->mutex);
-          if (level == LogLevel::error) state->errors.emplace_back(message);
-        })) {}
-  ~LogCapture() { setLogHandler(previous_); }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  std::vector<std::string> errors() const {
-    std::lock_guard lock(state_->mutex);
-    return state_->errors;
-  }
-
- private:
-  // Shared with the handler, which another thread may still be running when the capture ends.
-  struct State {
-    std::mutex mutex;
-    std::vector<std::string> errors;
-  };
-  std::shared_ptr<State> state_;
-  LogHandler previous_;
 };
 
 // Dependencies
@@ -555,12 +525,7 @@ TEST(OperationQueueOperationState, SynchronousOperationAnnouncesExecutingThenFin
   EXPECT_TRUE(op->sawItselfExecuting.load());
   EXPECT_FALSE(op->isExecuting());
   EXPECT_TRUE(op->isFinished());
-  EXPECT_THAT(notices.notices(), ElementsAre(Notice{Key::isExecuting, Change::will, false, false},
-                                             Notice{Key::isExecuting, Change::did, true, false},
-                                             Notice{Key::isExecuting, Change::will, true, false},
-                                             Notice{Key::isFinished, Change::will, true, false},
-                                             Notice{Key::isExecuting, Change::did, false, true},
-                                             Notice{Key::isFinished, Change::did, false, true}));
+  EXPECT_EQ(notices.notices(), kStartToFinishNotices);
   ASSERT_TRUE(waitOn(completed));
   EXPECT_TRUE(completionSawFinished.load());
 }
@@ -599,12 +564,7 @@ TEST(OperationQueueOperationState, AsynchronousOperationHoldsItsSlotUntilItRepor
   EXPECT_TRUE(followerSawAsyncFinished.load());
   // Released once the queue is done with it.
   EXPECT_TRUE(RunLoop::main().runUntil([&] { return weak.expired(); }));
-  EXPECT_THAT(notices.notices(), ElementsAre(Notice{Key::isExecuting, Change::will, false, false},
-                                             Notice{Key::isExecuting, Change::did, true, false},
-                                             Notice{Key::isExecuting, Change::will, true, false},
-                                             Notice{Key::isFinished, Change::will, true, false},
-                                             Notice{Key::isExecuting, Change::did, false, true},
-                                             Notice{Key::isFinished, Change::did, false, true}));
+  EXPECT_EQ(notices.notices(), kStartToFinishNotices);
 }
 
 TEST(OperationQueueOperationState, AsynchronousOperationFinishingTwiceFreesOneSlot) {
