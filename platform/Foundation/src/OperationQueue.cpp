@@ -129,7 +129,7 @@ OperationQueue::OperationQueue(std::shared_ptr<detail::OperationQueueImpl> impl)
 
 OperationQueue::OperationQueue() : OperationQueue("", QualityOfService::default_, defaultMaxConcurrentOperationCount) {
   char name[64];
-  std::snprintf(name, sizeof name, "NSOperationQueue %p", static_cast<void*>(impl_.get()));
+  std::snprintf(name, sizeof name, "OperationQueue %p", static_cast<void*>(impl_.get()));
   impl_->name = name;
 }
 
@@ -138,7 +138,7 @@ OperationQueue::OperationQueue(std::string name, QualityOfService qos, int maxCo
 
 OperationQueue OperationQueue::main() {
   static auto* queue = new std::shared_ptr<detail::OperationQueueImpl>(
-      std::make_shared<detail::OperationQueueImpl>("NSOperationQueue Main Queue", QualityOfService::userInteractive, 1, true));
+      std::make_shared<detail::OperationQueueImpl>("OperationQueue Main Queue", QualityOfService::userInteractive, 1, true));
   return OperationQueue(*queue);
 }
 
