@@ -15,22 +15,36 @@ namespace {
 // Underlying errors are followed this deep; a longer chain (or a cycle) is cut there.
 constexpr int kMaximumUnderlyingDepth = 32;
 
-std::string sanitized(const ErrorBase& error, int depth) {
-  std::int64_t code = error.errorCode();
-  if (const auto* codified = dynamic_cast<const CodifiedError*>(&error)) code = codified->code();
+// The parts of a sanitized description, each present or not.
+struct SanitizedErrorDescriptionBuilder {
+  std::string domain;
+  std::int64_t code = 0;
+  std::optional<std::string> enumCase;
+  std::optional<std::string> underlyingError;
+  std::optional<std::string> safeDescription;
 
-  std::string text = "{Domain=" + error.errorDomain() + ", Code=" + std::to_string(code);
-  if (auto errorCase = error.errorCase()) text += ", Case=" + errorCase->text();
+  [[nodiscard]] std::string build() const {
+    std::string text = "{Domain=" + domain + ", Code=" + std::to_string(code);
+    if (enumCase) text += ", Case=" + *enumCase;
+    if (underlyingError) text += ", UnderlyingError=" + *underlyingError;
+    if (safeDescription) text += ", SafeDescription=" + *safeDescription;
+    return text + "}";
+  }
+};
+
+std::string sanitized(const ErrorBase& error, int depth) {
+  SanitizedErrorDescriptionBuilder builder;
+  builder.domain = error.errorDomain();
+  builder.code = error.errorCode();
+  if (const auto* codified = dynamic_cast<const CodifiedError*>(&error)) builder.code = codified->code();
+  if (auto errorCase = error.errorCase()) builder.enumCase = errorCase->text();
   if (depth < kMaximumUnderlyingDepth) {
-    if (auto underlying = error.underlyingError()) {
-      text += ", UnderlyingError=" + sanitized(underlying->base(), depth + 1);
-    }
+    if (auto underlying = error.underlyingError()) builder.underlyingError = sanitized(underlying->base(), depth + 1);
   }
   if (const auto* privacy = dynamic_cast<const PrivacyPreservingError*>(&error)) {
-    text += ", SafeDescription=" + privacy->safeDescription();
+    builder.safeDescription = privacy->safeDescription();
   }
-  text += "}";
-  return text;
+  return builder.build();
 }
 
 }  // namespace

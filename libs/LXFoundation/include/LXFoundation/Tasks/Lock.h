@@ -39,10 +39,10 @@ class Lock {
   Lock(const Lock&) = delete;
   Lock& operator=(const Lock&) = delete;
 
-  void lock() { lock_->lock(); }
-  void unlock() { lock_->unlock(); }
+  void lock() { _lock->lock(); }
+  void unlock() { _lock->unlock(); }
   // Takes the lock if it is free; false at once when it is held.
-  [[nodiscard]] bool try_() { return lock_->try_(); }
+  [[nodiscard]] bool try_() { return _lock->try_(); }
   [[nodiscard]] bool try_lock() { return try_(); }
 
   template <class F>
@@ -52,7 +52,7 @@ class Lock {
   }
 
  private:
-  std::unique_ptr<LockProtocol> lock_;
+  std::unique_ptr<LockProtocol> _lock;
 };
 
 class Lock::UnfairLock final : public Lock::LockProtocol {
@@ -80,7 +80,7 @@ class Lock::AllocatedUnfairLock final : public Lock::LockProtocol {
   std::shared_ptr<std::mutex> buffer_;
 };
 
-inline Lock::Lock() : lock_(std::make_unique<AllocatedUnfairLock>()) {}
+inline Lock::Lock() : _lock(std::make_unique<AllocatedUnfairLock>()) {}
 
 // sync() on any lock of the platform with lock() and unlock() (std::mutex,
 // std::recursive_mutex, ...): take, call, release (also when the callback throws).
