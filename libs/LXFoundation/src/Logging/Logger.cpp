@@ -34,7 +34,9 @@ struct ThreadSender {
   std::uint64_t version = 0;
   std::shared_ptr<LogSender> sender;
 };
-thread_local ThreadSender threadSender;
+// Initial-exec: the library is linked, not loaded later, so the slot can be reached without a
+// call into the dynamic loader on every log call.
+__attribute__((tls_model("initial-exec"))) thread_local ThreadSender threadSender;
 
 }  // namespace
 

@@ -97,7 +97,8 @@ class Logger {
   explicit Logger(Name name);
   [[nodiscard]] const Name& name() const { return *name_; }
 
-  // The process-wide sender; a console sender that shows everything until configured.
+  // The process-wide sender. Until the log configurator installs one, a console sender of
+  // every level, which shows private values only in debug and simulator builds.
   [[nodiscard]] static std::shared_ptr<LogSender> logSender();
   static void setLogSender(std::shared_ptr<LogSender> sender);
   [[nodiscard]] static std::shared_ptr<BreadcrumbSender> breadcrumbSender();
