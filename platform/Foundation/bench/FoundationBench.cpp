@@ -8,7 +8,9 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "Foundation/Block.h"
 #include "Foundation/Clock.h"
@@ -28,6 +30,37 @@ benchmark::Counter perBlock(benchmark::State& state) {
   return benchmark::Counter(static_cast<double>(state.iterations() * kBlocks),
                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+// Chains of blocks on the global queue, each block submitting the next: the cost of one hop
+// through the worker pool, with one chain (latency) or 64 chains at once (throughput).
+void BM_GlobalQueueHops(benchmark::State& state) {
+  const int chains = static_cast<int>(state.range(0));
+  constexpr int kHops = 2000;
+  for (auto _ : state) {
+    DispatchSemaphore done(0);
+    std::atomic<int> finished{0};
+    struct Chain {
+      std::function<void(int)> step;
+    };
+    std::vector<std::shared_ptr<Chain>> all;
+    for (int c = 0; c < chains; ++c) {
+      auto chain = std::make_shared<Chain>();
+      chain->step = [&, raw = chain.get()](int left) {
+        if (left == 0) {
+          if (++finished == chains) done.signal();
+          return;
+        }
+        DispatchQueue::global().async([raw, left] { raw->step(left - 1); });
+      };
+      all.push_back(chain);
+    }
+    for (auto& chain : all) chain->step(kHops);
+    done.wait();
+  }
+  state.counters["per_hop"] = benchmark::Counter(static_cast<double>(state.iterations()) * chains * kHops,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GlobalQueueHops)->Arg(1)->Arg(64)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Posts kBlocks empty blocks to `queue` and waits for the last.
 template <class Queue>
