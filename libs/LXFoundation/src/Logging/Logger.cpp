@@ -12,9 +12,11 @@
 namespace lx::foundation {
 namespace {
 
+// Bumped on every change of the sender; constant-initialised, so reading it needs no guard.
+constinit std::atomic<std::uint64_t> senderVersion{1};
+
 struct Globals {
   std::mutex mutex;
-  std::atomic<std::uint64_t> version{1};
   std::shared_ptr<LogSender> sender;
   std::shared_ptr<BreadcrumbSender> breadcrumb;
 };
@@ -81,7 +83,7 @@ void Logger::setLogSender(std::shared_ptr<LogSender> sender) {
   {
     std::lock_guard lock(g.mutex);
     previous = std::exchange(g.sender, std::move(sender));
-    g.version.fetch_add(1, std::memory_order_acq_rel);
+    senderVersion.fetch_add(1, std::memory_order_acq_rel);
   }
 }
 
@@ -98,12 +100,12 @@ void Logger::setBreadcrumbSender(std::shared_ptr<BreadcrumbSender> sender) {
 }
 
 LogSender& Logger::currentSender() {
-  Globals& g = globals();
-  const std::uint64_t version = g.version.load(std::memory_order_acquire);
-  if (threadSender.version != version || !threadSender.sender) {
+  const std::uint64_t version = senderVersion.load(std::memory_order_acquire);
+  if (threadSender.version != version || !threadSender.sender) [[unlikely]] {
+    Globals& g = globals();
     std::lock_guard lock(g.mutex);
     threadSender.sender = senderLocked(g);
-    threadSender.version = g.version.load(std::memory_order_relaxed);
+    threadSender.version = senderVersion.load(std::memory_order_relaxed);
   }
   return *threadSender.sender;
 }
