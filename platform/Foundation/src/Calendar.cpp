@@ -142,6 +142,26 @@ double advancedStart(icu::Calendar& calendar, double time, Unit unit, int count)
   return now(calendar);
 }
 
+// Whether the wall time at `time` occurred before, at an earlier instant: the second pass
+// through the hour that repeats when clocks go back. The calendar reads repeated wall times
+// as their first occurrence.
+bool repeatsAnEarlierWallTime(icu::Calendar& calendar, double time) {
+  moveTo(calendar, time);
+  const int era = get(calendar, UCAL_ERA);
+  const int year = get(calendar, UCAL_YEAR);
+  const int month = get(calendar, UCAL_MONTH);
+  const int day = get(calendar, UCAL_DATE);
+  const int hour = get(calendar, UCAL_HOUR_OF_DAY);
+  const int minute = get(calendar, UCAL_MINUTE);
+  const int second = get(calendar, UCAL_SECOND);
+  const int millisecond = get(calendar, UCAL_MILLISECOND);
+  calendar.clear();
+  calendar.set(UCAL_ERA, era);
+  calendar.set(year, month, day, hour, minute, second);
+  calendar.set(UCAL_MILLISECOND, millisecond);
+  return now(calendar) < time;
+}
+
 // Whether each component that nextDate() looks at holds a value it can take.
 bool plausible(const DateComponents& c) {
   auto within = [](const std::optional<int>& value, int low, int high) {
@@ -333,6 +353,11 @@ std::optional<Date> Calendar::nextDate(Date date, const DateComponents& matching
       }
     }
     if (m.era && get(cal, UCAL_ERA) != *m.era) return std::nullopt;
+    if (repeatsAnEarlierWallTime(cal, t)) {
+      // Only the first occurrence of a repeated time matches.
+      t = startOfNext(cal, t, *lowest);
+      continue;
+    }
     return dateFromIcuDate(t);
   }
   return std::nullopt;

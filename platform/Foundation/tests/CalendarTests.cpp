@@ -129,6 +129,8 @@ TEST(CalendarTest, NextDateAcrossDaylightSavingChanges) {
   EXPECT_EQ(berlin.nextDate(at1970(1711800000.0), half), at1970(1711931400.0));
   // 02:30 happens twice on 2024-10-27: the first (summer time, 00:30Z) matches.
   EXPECT_EQ(berlin.nextDate(at1970(1729936800.0), half), at1970(1729989000.0));
+  // After that first one, the second (winter time, 01:30Z) does not match: the next is a day later.
+  EXPECT_EQ(berlin.nextDate(at1970(1729989000.0), half), at1970(1730079000.0));
 }
 
 }  // namespace
