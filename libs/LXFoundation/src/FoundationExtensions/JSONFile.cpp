@@ -187,3 +187,12 @@ Result<void> writeJSON(const nlohmann::json& json, const URL& url) {
 }
 
 }  // namespace lx::foundation::JSONFile
+
+namespace lx::foundation {
+
+Result<void> writeDataAtomically(std::string_view bytes, const platform::foundation::URL& url) {
+  const std::string path = LX_TRY(JSONFile::localPath(url));
+  return JSONFile::replaceAtomically(path, std::string(bytes));
+}
+
+}  // namespace lx::foundation

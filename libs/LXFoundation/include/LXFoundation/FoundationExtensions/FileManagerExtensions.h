@@ -10,6 +10,7 @@
 // - Nothing here keeps state; everything may run on any thread.
 
 #include <string>
+#include <string_view>
 
 #include "Foundation/URL.h"
 #include "LXFoundation/Foundation/Error.h"
@@ -44,5 +45,10 @@ class FileManagerError final : public CaseError {
 [[nodiscard]] Result<bool> fileExists(const platform::foundation::URL& url);
 // The URL's path as the file system takes it.
 [[nodiscard]] Result<std::string> fileSystemRepresentation(const platform::foundation::URL& url);
+
+// Writes `bytes` to the file at `url` as JSONFile::write does: a new file beside it, flushed,
+// then renamed over it, so a reader sees the old content whole or the new content whole. A
+// target that existed keeps its permission bits. The folder must exist.
+[[nodiscard]] Result<void> writeDataAtomically(std::string_view bytes, const platform::foundation::URL& url);
 
 }  // namespace lx::foundation
