@@ -83,6 +83,8 @@ nlohmann::json toJSON(const PropertyListValue& value) {
         } else if constexpr (std::is_same_v<V, PropertyListValue::Dictionary>) {
           nlohmann::json object = nlohmann::json::object();
           for (const auto& [key, element] : v) object[key] = toJSON(element);
+          // A dictionary that would read as one of the marked values above is marked itself.
+          if (v.size() == 1 && v.begin()->first.starts_with('$')) return {{"$dict", std::move(object)}};
           return object;
         } else if constexpr (std::is_same_v<V, double>) {
           // JSON has no NaN or infinity; they are kept as texts the reader knows.
@@ -96,7 +98,11 @@ nlohmann::json toJSON(const PropertyListValue& value) {
       value.storage());
 }
 
-std::optional<PropertyListValue> fromJSON(const nlohmann::json& json) {
+// Deeper JSON is refused rather than converted by recursion.
+constexpr int kMaximumDepth = 512;
+
+std::optional<PropertyListValue> fromJSON(const nlohmann::json& json, int depth = 0) {
+  if (depth > kMaximumDepth) return std::nullopt;
   switch (json.type()) {
     case nlohmann::json::value_t::boolean: return PropertyListValue(json.get<bool>());
     case nlohmann::json::value_t::number_integer: return PropertyListValue(json.get<std::int64_t>());
@@ -112,7 +118,7 @@ std::optional<PropertyListValue> fromJSON(const nlohmann::json& json) {
     case nlohmann::json::value_t::array: {
       PropertyListValue::Array array;
       for (const auto& element : json) {
-        auto value = fromJSON(element);
+        auto value = fromJSON(element, depth + 1);
         if (!value) return std::nullopt;
         array.push_back(std::move(*value));
       }
@@ -128,6 +134,15 @@ std::optional<PropertyListValue> fromJSON(const nlohmann::json& json) {
           if (!bytes) return std::nullopt;
           return PropertyListValue(std::move(*bytes));
         }
+        if (auto dict = json.find("$dict"); dict != json.end() && dict->is_object()) {
+          PropertyListValue::Dictionary dictionary;
+          for (const auto& [key, element] : dict->items()) {
+            auto value = fromJSON(element, depth + 1);
+            if (!value) return std::nullopt;
+            dictionary.emplace(key, std::move(*value));
+          }
+          return PropertyListValue(std::move(dictionary));
+        }
         if (auto special = json.find("$double"); special != json.end() && special->is_string()) {
           const auto text = special->get<std::string>();
           if (text == "nan") return PropertyListValue(std::numeric_limits<double>::quiet_NaN());
@@ -138,7 +153,7 @@ std::optional<PropertyListValue> fromJSON(const nlohmann::json& json) {
       }
       PropertyListValue::Dictionary dictionary;
       for (const auto& [key, element] : json.items()) {
-        auto value = fromJSON(element);
+        auto value = fromJSON(element, depth + 1);
         if (!value) return std::nullopt;
         dictionary.emplace(key, std::move(*value));
       }
@@ -189,7 +204,9 @@ std::optional<bool> PropertyListValue::boolValue() const {
   return std::nullopt;
 }
 
-std::string PropertyListValue::toJSONText() const { return toJSON(*this).dump(); }
+std::string PropertyListValue::toJSONText() const {
+  return toJSON(*this).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 std::optional<PropertyListValue> PropertyListValue::fromJSONText(std::string_view text) {
   auto json = nlohmann::json::parse(text, nullptr, false);

@@ -47,6 +47,8 @@ TEST(PropertyListTest, EveryKindSurvivesItsTextForm) {
       {"list", PropertyListValue::Array{1, "two", PropertyListValue::Array{}}},
       {"nested", PropertyListValue::Dictionary{{"inner", false}}},
       {"infinite", std::numeric_limits<double>::infinity()},
+      {"lookalike", PropertyListValue::Dictionary{{"$date", 5}}},
+      {"lookalike2", PropertyListValue::Dictionary{{"$dict", PropertyListValue::Dictionary{{"$data", "x"}}}}},
   };
   const auto back = PropertyListValue::fromJSONText(value.toJSONText());
   ASSERT_TRUE(back);
@@ -117,14 +119,27 @@ TEST_F(UserDefaultsTest, FilesArePrivateAndSuiteNamesStayInTheFolder) {
   defaults.set(PropertyListValue(1), "k");
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(root)) files.push_back(entry.path());
-  ASSERT_EQ(files.size(), 1u);
-  EXPECT_EQ(files[0].parent_path(), root);
-
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
+    EXPECT_EQ(file.parent_path(), root);
+    EXPECT_EQ(file.filename().string().rfind(".._.._escape_attempt.json", 0), 0u) << file;
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+  }
   struct stat info {};
-  ASSERT_EQ(::stat(files[0].c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat(root.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(UserDefaultsTest, SuitesOpenByNameExceptNamesThatNameNoSuite) {
+  auto suite = UserDefaults::suite("com.lexivolta.ProjectTavro");
+  ASSERT_TRUE(suite);
+  suite->set(PropertyListValue("x"), "k");
+  EXPECT_EQ(UserDefaults("com.lexivolta.ProjectTavro").string("k"), "x");
+  EXPECT_TRUE(std::filesystem::exists(root / "com.lexivolta.ProjectTavro.json"));
+  EXPECT_FALSE(UserDefaults::suite(""));
+  EXPECT_FALSE(UserDefaults::suite("NSGlobalDomain"));
 }
 
 TEST_F(UserDefaultsTest, AnotherProcessSeesWritesAndItsWritesAreSeen) {
@@ -144,16 +159,94 @@ TEST_F(UserDefaultsTest, AnotherProcessSeesWritesAndItsWritesAreSeen) {
 }
 
 TEST_F(UserDefaultsTest, AnUnreadableFileIsKeptAsideAndReported) {
-  std::filesystem::create_directories(root);
-  std::ofstream(root / "test.corrupt.json") << "{ this is not json";
+  const std::string contents[] = {"{ this is not json", "[1, 2]", "", std::string("\0\xff\x01", 3), "{\"a\": null}",
+                                  std::string(100000, '['),
+                                  "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}"};
+  for (const auto& content : contents) {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root);
+    std::ofstream(root / "test.corrupt.json", std::ios::binary) << content;
+    testing::LogCapture log;
+    UserDefaults defaults("test.corrupt");
+    EXPECT_EQ(defaults.object("anything"), std::nullopt);
+    EXPECT_TRUE(std::filesystem::exists(root / "test.corrupt.json.corrupt"));
+    EXPECT_TRUE(log.contains("could not be read"));
+    defaults.set(PropertyListValue(1), "fresh");
+    EXPECT_EQ(defaults.integer("fresh"), 1);
+    EXPECT_TRUE(defaults.synchronize());
+    EXPECT_EQ(UserDefaults("test.corrupt").dictionaryRepresentation().size(), 1u);
+  }
+}
+
+TEST_F(UserDefaultsTest, AFileReplacedBehindOurBackIsReloaded) {
+  UserDefaults defaults("test.replaced");
+  defaults.set(PropertyListValue("aaaa"), "k");
+  // Another writer replaces the file with one of the same size (a new inode).
+  const auto path = root / "test.replaced.json";
+  std::string text;
+  {
+    std::ifstream in(path);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  text.replace(text.find("aaaa"), 4, "bbbb");
+  std::ofstream(root / "other", std::ios::binary) << text;
+  std::filesystem::rename(root / "other", path);
+  EXPECT_EQ(defaults.string("k"), "bbbb");
+
+  std::filesystem::remove(path);
+  EXPECT_EQ(defaults.object("k"), std::nullopt);
+}
+
+TEST_F(UserDefaultsTest, AFolderThatCannotBeWrittenKeepsValuesInMemoryAndReportsIt) {
+  std::filesystem::create_directories(root.parent_path());
+  std::ofstream(root.string() + "-file") << "x";
+  UserDefaults::setRootDirectory(root.string() + "-file");
+  UserDefaults defaults("test.unwritable");
   testing::LogCapture log;
-  UserDefaults defaults("test.corrupt");
-  EXPECT_EQ(defaults.object("anything"), std::nullopt);
-  EXPECT_TRUE(std::filesystem::exists(root / "test.corrupt.json.corrupt"));
-  EXPECT_TRUE(log.contains("could not be read"));
-  defaults.set(PropertyListValue(1), "fresh");
-  EXPECT_EQ(defaults.integer("fresh"), 1);
-  EXPECT_TRUE(defaults.synchronize());
+  defaults.set(PropertyListValue(2), "k");
+  EXPECT_EQ(defaults.integer("k"), 2);
+  EXPECT_FALSE(defaults.synchronize());
+  EXPECT_FALSE(log.errors().empty());
+  std::filesystem::remove(root.string() + "-file");
+}
+
+TEST_F(UserDefaultsTest, ChangesAreAppendedAndTheFileIsRewrittenWhenTheyOutgrowIt) {
+  UserDefaults defaults("test.journal");
+  UserDefaults other("test.journal");
+  const auto path = root / "test.journal.json";
+  defaults.set(PropertyListValue("first"), "a");
+  const auto snapshotSize = std::filesystem::file_size(path);
+  defaults.set(PropertyListValue("second"), "b");
+  defaults.removeObject("a");
+  EXPECT_GT(std::filesystem::file_size(path), snapshotSize);
+  EXPECT_EQ(other.dictionaryRepresentation(), (PropertyListValue::Dictionary{{"b", "second"}}));
+
+  // A change half written by another process is left until its line is complete.
+  std::ofstream(path, std::ios::app) << R"({"k":"c","v":)";
+  EXPECT_EQ(defaults.object("c"), std::nullopt);
+  std::ofstream(path, std::ios::app) << "3}\n" << "not json\n" << R"({"k":"d","v":4})" << "\n";
+  testing::LogCapture log;
+  EXPECT_EQ(defaults.integer("c"), 3);
+  EXPECT_EQ(defaults.integer("d"), 4);
+
+  for (int i = 0; i < 3000; ++i) defaults.set(PropertyListValue(i), "counter");
+  EXPECT_LT(std::filesystem::file_size(path), 200000u);
+  EXPECT_EQ(UserDefaults("test.journal").integer("counter"), 2999);
+  EXPECT_EQ(other.integer("counter"), 2999);
+  EXPECT_EQ(other.string("b"), "second");
+}
+
+TEST_F(UserDefaultsTest, AFileOfTheOlderSingleLineFormatReadsAndTakesChanges) {
+  std::filesystem::create_directories(root);
+  std::ofstream(root / "test.legacy.json") << R"({"a":1,"when":{"$date":5.5}})";
+  {
+    UserDefaults defaults("test.legacy");
+    EXPECT_EQ(defaults.integer("a"), 1);
+    defaults.set(PropertyListValue(2), "b");
+  }
+  // No store of the suite is left in this process: the next one reads the file afresh.
+  EXPECT_EQ(UserDefaults("test.legacy").dictionaryRepresentation(),
+            (PropertyListValue::Dictionary{{"a", 1}, {"b", 2}, {"when", Date::fromTimeIntervalSinceReferenceDate(5.5)}}));
 }
 
 TEST_F(UserDefaultsTest, ConcurrentWritersLoseNothing) {

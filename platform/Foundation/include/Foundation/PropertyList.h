@@ -5,7 +5,10 @@
 // from text to values.
 //
 // Stored as JSON in files of our own: numbers, texts, Booleans, arrays and objects as
-// themselves; dates as {"$date": seconds since 2001-01-01} and bytes as {"$data": base64}.
+// themselves; dates as {"$date": seconds since 2001-01-01}, bytes as {"$data": base64},
+// NaN and infinities as {"$double": "nan"}, and a dictionary whose only key starts with
+// "$" as {"$dict": {...}}. Text that is not UTF-8 is written with U+FFFD in place of the
+// bytes that do not decode. Reading refuses nesting deeper than 512.
 
 #include <cstdint>
 #include <map>
