@@ -29,4 +29,7 @@ if(LX_SANITIZE)
   set(LX_SANITIZER_FLAGS -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_compile_options(${LX_SANITIZER_FLAGS})
   add_link_options(${LX_SANITIZER_FLAGS})
+  # The sanitizers' instrumentation makes GCC report maybe-uninitialized on inlined library
+  # code (Boost.Beast's parser, std::optional) that the plain build shows clean.
+  list(APPEND LX_WARNING_FLAGS -Wno-maybe-uninitialized)
 endif()
