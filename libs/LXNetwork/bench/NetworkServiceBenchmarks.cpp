@@ -11,11 +11,11 @@
 #include "Foundation/OperationQueue.h"
 #include "LXFoundation/Logging/Logger.h"
 #include "LXNetwork/GenericNetworkService/NetworkServiceImpl.h"
-#include "LocalHTTPServer.h"
+#include "../../../platform/Network/tests/LocalHTTPServer.h"
 
 namespace {
 
-using lx::network::testing::LocalHTTPServer;
+using platform::network::testing::LocalHTTPServer;
 
 LocalHTTPServer& server() {
   static LocalHTTPServer instance([](const LocalHTTPServer::Request&) {

@@ -6,7 +6,7 @@
 #include "Foundation/Thread.h"
 #include "LXNetwork/GenericNetworkService/NetworkServiceImpl.h"
 #include "LXNetwork/GenericNetworkService/SecProtocolVerifier.h"
-#include "LocalHTTPServer.h"
+#include "../../../../platform/Network/tests/LocalHTTPServer.h"
 #include "TestCertificates.h"
 #include "TestDoubles.h"
 
@@ -16,6 +16,7 @@ namespace {
 using namespace testing;
 using foundation::Result;
 using platform::foundation::DispatchQueue;
+using platform::network::testing::LocalHTTPServer;
 using Reply = LocalHTTPServer::Reply;
 
 struct Profile {
