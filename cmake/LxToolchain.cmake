@@ -1,7 +1,7 @@
 # Compiler launcher, linker and diagnostics shared by every target.
 
 find_program(LX_CCACHE ccache)
-if(LX_CCACHE)
+if(LX_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_C_COMPILER_LAUNCHER ${LX_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${LX_CCACHE})
 endif()
