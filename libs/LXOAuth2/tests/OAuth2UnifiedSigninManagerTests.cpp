@@ -237,6 +237,8 @@ TEST_F(OAuth2UnifiedSigninManagerTest, BadRedirectsAreRefusedWithTheirTextAndKee
     const auto entries = logs->entriesContaining(c.logged);
     ASSERT_EQ(entries.size(), 1u) << c.logged;
     EXPECT_EQ(entries[0].level, LogLevel::error);
+    EXPECT_EQ(entries[0].file, "UnifiedSignin/OAuth2/OAuth2UnifiedSigninManager");
+    EXPECT_EQ(entries[0].function, "handleRedirectURL(url:expectedState:)");
     EXPECT_EQ(logs->allText().find("state-1"), std::string::npos) << "the log holds no state value";
     EXPECT_TRUE(manager->stateMachine().state().as<State::unifiedSignIn>()) << c.logged;
   }

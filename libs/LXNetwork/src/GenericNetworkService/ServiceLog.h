@@ -5,19 +5,16 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
-#include "LXFoundation/Logging/Logger.h"
+#include "LXFoundation/Logging/LogPlace.h"
 
 namespace lx::network::detail {
 
-// Sends the message `build()` makes, only when the global sender wants `level`.
 template <class Build>
 void logAt(const foundation::Logger& logger, foundation::LogLevel level, std::string_view file, std::uint32_t line,
            std::string_view function, Build&& build) {
-  auto sender = foundation::Logger::logSender();
-  if (!sender || !sender->isEnabled(level)) return;
-  const foundation::Logger::Message message = build();
-  sender->send(logger.name(), level, message, nullptr, file, line, function);
+  foundation::logAt(logger, level, {file, function, line}, std::forward<Build>(build));
 }
 
 }  // namespace lx::network::detail

@@ -6,12 +6,14 @@
 #include "Foundation/OperationQueue.h"
 #include "LXFoundation/Foundation/GenericError.h"
 #include "LXFoundation/FoundationExtensions/URLExtensions.h"
+#include "LXFoundation/Logging/LogPlace.h"
 #include "UnifiedSignin/UnifiedSigninSupport.h"
 
 namespace lx::oauth2 {
 
 using foundation::Error;
 using foundation::Logger;
+using foundation::LogLevel;
 using foundation::Result;
 using platform::foundation::OperationQueue;
 using platform::foundation::URL;
@@ -22,6 +24,11 @@ using Event = StateMachine::Event;
 using Kind = UnifiedSigninManagerAuthIntent::Kind;
 
 namespace {
+
+// Log entries name this file and the operation as the design gives them.
+foundation::LogPlace logPlace(std::string_view function, std::uint32_t line) {
+  return {"UnifiedSignin/UnifiedSigninManagerImpl", function, line};
+}
 
 std::string asciiLowercased(std::string text) {
   for (char& c : text) {
@@ -99,10 +106,9 @@ std::shared_ptr<UnifiedSigninManagerImpl> UnifiedSigninManagerImpl::make(
     std::shared_ptr<OAuth2ClientEnvironment> clientEnvironment, std::shared_ptr<OAuth2URLEnvironment> urlEnvironment,
     std::shared_ptr<OAuth2RedirectHandler> redirectHandler, std::shared_ptr<OAuthService> oauthService,
     UnifiedSigninManagerTraits traits, std::shared_ptr<AuthUtility> authUtility, std::string containerID) {
-  std::shared_ptr<UnifiedSigninManagerImpl> manager(
-      new UnifiedSigninManagerImpl(std::move(clientEnvironment), std::move(urlEnvironment), std::move(redirectHandler),
-                                   std::move(oauthService), std::move(traits), std::move(authUtility),
-                                   std::move(containerID)));
+  std::shared_ptr<UnifiedSigninManagerImpl> manager(new UnifiedSigninManagerImpl(
+      std::move(clientEnvironment), std::move(urlEnvironment), std::move(redirectHandler), std::move(oauthService),
+      std::move(traits), std::move(authUtility), std::move(containerID)));
   manager->stateMachine_.setObserver(manager);
   manager->redirectHandler_->listeners().add(manager);
   return manager;
@@ -135,7 +141,8 @@ UnifiedSigninManagerState UnifiedSigninManagerImpl::state() const {
 std::optional<URL> UnifiedSigninManagerImpl::startUnifiedSignin(const UnifiedSigninManagerAuthIntent& intent) {
   // The redirect URL type is fixed in code, not data: a universal link is a programming error.
   if (traits_.redirectURLType.kind != UnifiedSigninRedirectURLType::Kind::customScheme) {
-    foundation::fatalError("lxauth flow doesn't support universal links right now. If it does, feel free to remove this line");
+    foundation::fatalError(
+        "lxauth flow doesn't support universal links right now. If it does, feel free to remove this line");
   }
   const std::string codeVerifier = authUtility_->generateCodeVerifier(1280);
   const std::string codeChallenge = authUtility_->calculateCodeChallenge(codeVerifier);
@@ -187,36 +194,42 @@ std::optional<URL> UnifiedSigninManagerImpl::startUnifiedSignin(const UnifiedSig
   Result<URL> url = unifiedsignin::appendingQueryItems(base, items);
   const char* failure = "Could not build unified sign in URL";
   if (url.isSuccess() && intent.kind == Kind::sso) {
-    url = intent.ssoEndpoint ? unifiedsignin::ssoURL(*intent.ssoEndpoint, url.get())
-                             : Result<URL>(Error(foundation::URLParseError(foundation::URLParseError::invalidComponents)));
+    url = intent.ssoEndpoint
+              ? unifiedsignin::ssoURL(*intent.ssoEndpoint, url.get())
+              : Result<URL>(Error(foundation::URLParseError(foundation::URLParseError::invalidComponents)));
     failure = "Could not build final SSO URL";
-    if (url.isFailure() && url.error()->matches(foundation::URLParseError(foundation::URLParseError::invalidComponents))) {
+    if (url.isFailure() &&
+        url.error()->matches(foundation::URLParseError(foundation::URLParseError::invalidComponents))) {
       failure = "Could not parse SSO endpoint URL";
     }
   }
   if (url.isFailure()) {
     const Error error = *url.error();
-    logger_.error([&] { return Logger::Message(failure, " ", error); });
+    logAt(logger_, LogLevel::error, logPlace("startUnifiedSignin(intent:)", __LINE__),
+          [&] { return Logger::Message(failure, " ", error); });
     if (auto delegate = delegate_.lock()) delegate->unifiedSigninManager(*this, error, intent);
     return std::nullopt;
   }
 
   stateMachine_.send({Event::startSignIn{codeVerifier, intent}});
   // The query carries the challenge, the redirect's only proof: the log shows the URL without it.
-  logger_.debug([&] { return Logger::Message("Started unified sign in with: ", unifiedsignin::withoutQuery(url.get())); });
+  logAt(logger_, LogLevel::debug, logPlace("startUnifiedSignin(intent:)", __LINE__),
+        [&] { return Logger::Message("Started unified sign in with: ", unifiedsignin::withoutQuery(url.get())); });
   return url.get();
 }
 
 bool UnifiedSigninManagerImpl::matchesRedirectURL(const URL& url) const {
   const URL& expected = traits_.redirectURLType.redirectURL();
-  return unifiedsignin::samePart(url.host(), expected.host()) && unifiedsignin::samePart(url.scheme(), expected.scheme());
+  return unifiedsignin::samePart(url.host(), expected.host()) &&
+         unifiedsignin::samePart(url.scheme(), expected.scheme());
 }
 
 bool UnifiedSigninManagerImpl::handleSigninRedirectURL(const URL& url) {
   if (!matchesRedirectURL(url)) return false;
   const auto* pending = stateMachine_.state().as<State::unifiedSignIn>();
   if (!pending) {
-    logger_.debug("Unexpected OAuth deeplink, ignoring.");
+    logAt(logger_, LogLevel::debug, logPlace("handleSigninRedirectURL(_:)", __LINE__),
+          "Unexpected OAuth deeplink, ignoring.");
     return false;
   }
   return handleRedirectURL(url, authUtility_->calculateCodeChallenge(pending->codeVerifier));
@@ -226,7 +239,8 @@ bool UnifiedSigninManagerImpl::handleRedirectURL(const URL& url, const std::stri
   const auto parameters = unifiedsignin::queryParametersOf(url);
   const std::optional<std::string> challenge = parameters ? (*parameters)["code_challenge"] : std::nullopt;
   if (!matchesRedirectURL(url) || !challenge || *challenge != codeChallenge) {
-    logger_.error("Failed to handle redirect url - url is invalid");
+    logAt(logger_, LogLevel::error, logPlace("handleRedirectURL(url:codeChallenge:)", __LINE__),
+          "Failed to handle redirect url - url is invalid");
     return false;
   }
   const std::string loginType = (*parameters)["login_type"].value_or("success");
@@ -244,12 +258,14 @@ bool UnifiedSigninManagerImpl::handleRedirectURL(const URL& url, const std::stri
     return true;
   }
   if (loginType != "success") {
-    logger_.error("Failed to handle redirect url - unknown login type in url");
+    logAt(logger_, LogLevel::error, logPlace("handleRedirectURL(url:codeChallenge:)", __LINE__),
+          "Failed to handle redirect url - unknown login type in url");
     return false;
   }
   auto code = (*parameters)["code"];
   if (!code) {
-    logger_.error("Failed to handle redirect url - could not parse the code");
+    logAt(logger_, LogLevel::error, logPlace("handleRedirectURL(url:codeChallenge:)", __LINE__),
+          "Failed to handle redirect url - could not parse the code");
     return false;
   }
   std::optional<UnifiedSigninManagerAuthIntent> resolved;
@@ -292,19 +308,21 @@ void UnifiedSigninManagerImpl::exchangeCode(const std::string& code, const std::
                                             const UnifiedSigninManagerAuthIntent& authIntent) {
   auto task = oauthService_->exchangeCode(code, codeVerifier, clientEnvironment_->clientType());
   std::shared_ptr<UnifiedSigninManagerDelegate> delegate = delegate_.lock();
-  task->finally(OperationQueue::main(), weak_from_this(),
-                [delegate, authIntent](UnifiedSigninManagerImpl& self, const Result<OAuthCodeExchangeResponse>& result) {
-                  if (result.isFailure()) {
-                    const Error error = *result.error();
-                    self.logger_.error([&] { return Logger::Message("Failed to exchange code ", error.sanitizedDescription()); });
-                    self.stateMachine_.send({Event::exchangeCodeFailed{}});
-                    if (delegate) delegate->unifiedSigninManager(self, error, authIntent);
-                    return;
-                  }
-                  const OAuthCodeExchangeResponse& response = result.get();
-                  self.stateMachine_.send({Event::exchangeCodePassed{
-                      UserAuthData(response.lxauth, response.csrf, std::nullopt), response.trustedDeviceID}});
-                });
+  task->finally(
+      OperationQueue::main(), weak_from_this(),
+      [delegate, authIntent](UnifiedSigninManagerImpl& self, const Result<OAuthCodeExchangeResponse>& result) {
+        if (result.isFailure()) {
+          const Error error = *result.error();
+          logAt(self.logger_, LogLevel::error, logPlace("exchangeCode(code:codeVerifier:authIntent:)", __LINE__),
+                [&] { return Logger::Message("Failed to exchange code ", error.sanitizedDescription()); });
+          self.stateMachine_.send({Event::exchangeCodeFailed{}});
+          if (delegate) delegate->unifiedSigninManager(self, error, authIntent);
+          return;
+        }
+        const OAuthCodeExchangeResponse& response = result.get();
+        self.stateMachine_.send({Event::exchangeCodePassed{UserAuthData(response.lxauth, response.csrf, std::nullopt),
+                                                           response.trustedDeviceID}});
+      });
 }
 
 }  // namespace lx::oauth2

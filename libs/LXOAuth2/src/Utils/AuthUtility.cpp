@@ -6,6 +6,7 @@
 #include "LXFoundation/FoundationExtensions/CharacterSet.h"
 #include "LXFoundation/FoundationExtensions/DataDigests.h"
 #include "LXFoundation/FoundationExtensions/RandomString.h"
+#include "LXFoundation/Logging/LogPlace.h"
 
 namespace lx::oauth2 {
 
@@ -41,7 +42,8 @@ void CookieCleanerImpl::cleanCookies(const std::vector<network::HTTPCookieName>&
       if (cookie.name() != name.rawValue) continue;
       cookieStorage_->deleteCookie(cookie);
       if (logger_) {
-        logger_->info([&] { return foundation::Logger::Message("Did delete cookie: ", cookie.name()); });
+        foundation::logAt(*logger_, foundation::LogLevel::info, {"Utils/CookieCleaner", "cleanCookies(_:)", __LINE__},
+                          [&] { return foundation::Logger::Message("Did delete cookie: ", cookie.name()); });
       }
     }
   }

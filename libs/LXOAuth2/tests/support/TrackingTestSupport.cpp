@@ -104,9 +104,14 @@ std::vector<RecordingHTTPCallHook::Call> RecordingHTTPCallHook::calls() const {
 
 void LogRecorder::send(const foundation::Logger::Name& name, foundation::LogLevel level,
                               const foundation::Logger::Message& message, const foundation::Logger::Extra& extra,
-                              std::string_view, std::uint32_t, std::string_view) {
-  Entry entry{name.rawValue, level, message.description(), message.fullDescription(),
-              extra ? extra->description() : std::string()};
+                              std::string_view file, std::uint32_t, std::string_view function) {
+  Entry entry{name.rawValue,
+              level,
+              message.description(),
+              message.fullDescription(),
+              extra ? extra->description() : std::string(),
+              std::string(file),
+              std::string(function)};
   std::lock_guard lock(mutex_);
   entries_.push_back(std::move(entry));
 }

@@ -115,6 +115,9 @@ class LogRecorder final : public foundation::LogSender {
     std::string fullMessage;
     // The extra payload as JSON text, or empty.
     std::string extra;
+    // Where the entry says it comes from.
+    std::string file;
+    std::string function;
   };
 
   [[nodiscard]] bool isEnabled(foundation::LogLevel) const override { return true; }

@@ -5,12 +5,14 @@
 
 #include "Foundation/OperationQueue.h"
 #include "LXFoundation/FoundationExtensions/URLExtensions.h"
+#include "LXFoundation/Logging/LogPlace.h"
 #include "UnifiedSignin/UnifiedSigninSupport.h"
 
 namespace lx::oauth2 {
 
 using foundation::Error;
 using foundation::Logger;
+using foundation::LogLevel;
 using foundation::Result;
 using platform::foundation::OperationQueue;
 using platform::foundation::URL;
@@ -20,6 +22,11 @@ using State = StateMachine::State;
 using Event = StateMachine::Event;
 
 namespace {
+
+// Log entries name this file and the operation as the design gives them.
+foundation::LogPlace logPlace(std::string_view function, std::uint32_t line) {
+  return {"UnifiedSignin/OAuth2/OAuth2UnifiedSigninManager", function, line};
+}
 
 constexpr const char* kAuthorizePath = "/tokens/v4/api/oauth2/authorize";
 
@@ -42,8 +49,8 @@ void OAuth2UnifiedSigninManagerStateMachine::send(Event event) {
           [this](Event::exchangeCodePassed& e) -> std::optional<State> {
             const auto* exchanging = state_.as<State::exchangingCode>();
             if (!exchanging) return std::nullopt;
-            return State{State::signedIn{std::move(e.oauth2Credentials), std::move(e.deviceAuthData),
-                                         exchanging->authIntent}};
+            return State{
+                State::signedIn{std::move(e.oauth2Credentials), std::move(e.deviceAuthData), exchanging->authIntent}};
           },
           [this](Event::exchangeCodeFailed&) -> std::optional<State> {
             if (!state_.as<State::exchangingCode>()) return std::nullopt;
@@ -101,7 +108,8 @@ UnifiedSigninManagerState OAuth2UnifiedSigninManager::state() const {
 
 URL OAuth2UnifiedSigninManager::unifiedSigninBaseURL(const UnifiedSigninManagerAuthIntent& intent) const {
   if (intent.kind == UnifiedSigninManagerAuthIntent::Kind::businessJoin) {
-    logger_.error("BusinessJoin flow is not part of OAuth2 Unified Signin.");
+    logAt(logger_, LogLevel::error, logPlace("unifiedSigninBaseURL(intent:)", __LINE__),
+          "BusinessJoin flow is not part of OAuth2 Unified Signin.");
   }
   return appendingPathComponent(urlEnvironment_->authServiceURL(), kAuthorizePath);
 }
@@ -141,23 +149,26 @@ std::optional<URL> OAuth2UnifiedSigninManager::startUnifiedSignin(const UnifiedS
   Result<URL> url = unifiedsignin::appendingQueryItems(unifiedSigninBaseURL(intent), items);
   const char* failure = "Could not build unified sign in URL";
   if (url.isSuccess() && intent.kind == UnifiedSigninManagerAuthIntent::Kind::sso) {
-    url = intent.ssoEndpoint ? unifiedsignin::ssoURL(*intent.ssoEndpoint, url.get())
-                             : Result<URL>(Error(foundation::URLParseError(foundation::URLParseError::invalidComponents)));
+    url = intent.ssoEndpoint
+              ? unifiedsignin::ssoURL(*intent.ssoEndpoint, url.get())
+              : Result<URL>(Error(foundation::URLParseError(foundation::URLParseError::invalidComponents)));
     failure = "Could not build final SSO URL";
-    if (url.isFailure() && url.error()->matches(foundation::URLParseError(foundation::URLParseError::invalidComponents))) {
+    if (url.isFailure() &&
+        url.error()->matches(foundation::URLParseError(foundation::URLParseError::invalidComponents))) {
       failure = "Could not parse SSO endpoint URL";
     }
   }
   if (url.isFailure()) {
     const Error error = *url.error();
-    logger_.error(failure, [&] { return unifiedsignin::textExtra(error.sanitizedDescription()); });
+    logAt(logger_, LogLevel::error, logPlace("startUnifiedSignin(intent:)", __LINE__), failure,
+          [&] { return unifiedsignin::textExtra(error.sanitizedDescription()); });
     if (auto delegate = delegate_.lock()) delegate->unifiedSigninManager(*this, error, intent);
     return std::nullopt;
   }
 
   stateMachine_.send({Event::startSignIn{codeVerifier, std::move(state), intent}});
   // The query carries the state and the challenge: the log shows the URL without it.
-  logger_.debug([&] {
+  logAt(logger_, LogLevel::debug, logPlace("startUnifiedSignin(intent:)", __LINE__), [&] {
     return Logger::Message("Started unified sign in with: ", unifiedsignin::withoutQuery(url.get()),
                            ", redirect URL type: ", redirectURLType_.description());
   });
@@ -178,7 +189,8 @@ bool OAuth2UnifiedSigninManager::handleSigninRedirectURL(const URL& url) {
   if (!matchesRedirectURL(url)) return false;
   const auto* pending = stateMachine_.state().as<State::unifiedSignIn>();
   if (!pending) {
-    logger_.debug("Unexpected OAuth2 deeplink, ignoring");
+    logAt(logger_, LogLevel::debug, logPlace("handleSigninRedirectURL(_:)", __LINE__),
+          "Unexpected OAuth2 deeplink, ignoring");
     return false;
   }
   const OAuth2StateParam expected = pending->state;
@@ -189,11 +201,13 @@ bool OAuth2UnifiedSigninManager::handleRedirectURL(const URL& url, const OAuth2S
   const auto parameters = unifiedsignin::queryParametersOf(url);
   const std::optional<std::string> state = parameters ? (*parameters)["state"] : std::nullopt;
   if (!matchesRedirectURL(url) || !state) {
-    logger_.error("Failed to handle redirect url - url is invalid");
+    logAt(logger_, LogLevel::error, logPlace("handleRedirectURL(url:expectedState:)", __LINE__),
+          "Failed to handle redirect url - url is invalid");
     return false;
   }
   if (*state != expectedState.value) {
-    logger_.error("CSRF attack. State mismatch");
+    logAt(logger_, LogLevel::error, logPlace("handleRedirectURL(url:expectedState:)", __LINE__),
+          "CSRF attack. State mismatch");
     return false;
   }
   const std::string loginType = (*parameters)["login_type"].value_or("success");
@@ -203,12 +217,14 @@ bool OAuth2UnifiedSigninManager::handleRedirectURL(const URL& url, const OAuth2S
     return true;
   }
   if (loginType != "success") {
-    logger_.error("Failed to handle redirect url - unknown login type in url");
+    logAt(logger_, LogLevel::error, logPlace("handleRedirectURL(url:expectedState:)", __LINE__),
+          "Failed to handle redirect url - unknown login type in url");
     return false;
   }
   auto code = (*parameters)["code"];
   if (!code) {
-    logger_.error("Failed to handle redirect url - could not parse the code");
+    logAt(logger_, LogLevel::error, logPlace("handleRedirectURL(url:expectedState:)", __LINE__),
+          "Failed to handle redirect url - could not parse the code");
     return false;
   }
   std::optional<UnifiedSigninManagerAuthIntent> resolved;
@@ -220,7 +236,7 @@ bool OAuth2UnifiedSigninManager::handleRedirectURL(const URL& url, const OAuth2S
 }
 
 void OAuth2UnifiedSigninManager::cancel() {
-  logger_.debug("Cancelling unified sign in");
+  logAt(logger_, LogLevel::debug, logPlace("cancel()", __LINE__), "Cancelling unified sign in");
   stateMachine_.send({Event::cancel{}});
   if (auto delegate = delegate_.lock()) delegate->unifiedSigninManagerCancelled(*this);
 }
@@ -235,7 +251,8 @@ void OAuth2UnifiedSigninManager::stateMachineDidEnter(const State& state) {
                  tdiCredentialsProvider_->trustedDeviceID());
   } else if (const auto* signedIn = state.as<State::signedIn>()) {
     if (auto delegate = delegate_.lock()) {
-      delegate->unifiedSigninManager(*this, signedIn->oauth2Credentials, signedIn->authIntent, signedIn->deviceAuthData);
+      delegate->unifiedSigninManager(*this, signedIn->oauth2Credentials, signedIn->authIntent,
+                                     signedIn->deviceAuthData);
     }
   }
 }
@@ -247,12 +264,13 @@ void OAuth2UnifiedSigninManager::exchangeCode(const std::string& code, const std
   // The delegate and the intent of this moment answer for this exchange, whatever comes later.
   std::shared_ptr<UnifiedSigninManagerDelegate> delegate = delegate_.lock();
   task->finally(OperationQueue::main(), weak_from_this(),
-                [delegate, authIntent](OAuth2UnifiedSigninManager& self,
-                                       const Result<OAuth2AuthDTO>& result) {
+                [delegate, authIntent](OAuth2UnifiedSigninManager& self, const Result<OAuth2AuthDTO>& result) {
                   if (result.isFailure()) {
                     const Error error = *result.error();
-                    self.logger_.error("Failed to exchange code",
-                                        [&] { return unifiedsignin::textExtra(error.sanitizedDescription()); });
+                    logAt(self.logger_, LogLevel::error,
+                          logPlace("exchangeCode(code:codeVerifier:authIntent:trustedDeviceID:)", __LINE__),
+                          "Failed to exchange code",
+                          [&] { return unifiedsignin::textExtra(error.sanitizedDescription()); });
                     self.stateMachine_.send({Event::exchangeCodeFailed{}});
                     if (delegate) delegate->unifiedSigninManager(self, error, authIntent);
                     return;
