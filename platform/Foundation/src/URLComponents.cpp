@@ -56,6 +56,24 @@ std::optional<std::string> URLComponents::fragment() const {
   return decodedOrRaw(*parts_->fragment);
 }
 
+void URLComponents::setScheme(std::optional<std::string_view> scheme) {
+  if (!scheme) {
+    parts_->scheme.reset();
+  } else {
+    parts_->scheme = std::string(*scheme);
+  }
+}
+
+void URLComponents::setHost(std::optional<std::string_view> host) {
+  if (!host) {
+    parts_->host.reset();
+  } else {
+    parts_->host = detail::percentEncode(*host, URLPart::host);
+  }
+}
+
+void URLComponents::setPath(std::string_view path) { parts_->path = detail::percentEncode(path, URLPart::path); }
+
 std::optional<std::string> URLComponents::query() const {
   if (!parts_->query) return std::nullopt;
   return decodedOrRaw(*parts_->query);

@@ -155,6 +155,7 @@ std::string composeURL(const URLParts& parts) {
 }
 
 bool isComposable(const URLParts& parts) {
+  if (parts.scheme && !isValidScheme(*parts.scheme)) return false;
   if (parts.host) {
     if (!parts.path.empty() && parts.path.front() != '/') return false;
   } else {

@@ -140,5 +140,31 @@ TEST(URLComponentsTest, UnchangedComponentsGiveBackTheURL) {
   EXPECT_EQ(URLComponents().url(), std::nullopt);
 }
 
+TEST(URLComponentsTest, PartsSetOneByOneMakeAURLOnlyWhenValid) {
+  URLComponents components;
+  components.setScheme("app.scheme-x");
+  components.setHost("oauth");
+  components.setPath("");
+  EXPECT_EQ(components.url()->absoluteString(), "app.scheme-x://oauth");
+  EXPECT_EQ(components.url()->host(), "oauth");
+
+  components.setHost("a b/c");
+  components.setPath("/x y");
+  EXPECT_EQ(components.string(), "app.scheme-x://a%20b%2Fc/x%20y");
+  EXPECT_EQ(components.host(), "a b/c");
+
+  for (const char* scheme : {"", "1app", "a b", "a:b"}) {
+    SCOPED_TRACE(scheme);
+    components.setScheme(scheme);
+    EXPECT_EQ(components.url(), std::nullopt);
+  }
+  components.setScheme(std::nullopt);
+  components.setHost(std::nullopt);
+  components.setPath("relative");
+  EXPECT_EQ(components.string(), "relative");
+  components.setHost("h");
+  EXPECT_EQ(components.url(), std::nullopt);  // a path after a host must begin with "/"
+}
+
 }  // namespace
 }  // namespace platform::foundation

@@ -50,6 +50,13 @@ class URLComponents {
   [[nodiscard]] std::string path() const;
   [[nodiscard]] std::optional<std::string> fragment() const;
 
+  // Setting parts. The scheme is kept as given: one that is no scheme ("1x", "a b") makes
+  // url() none. Host and path are taken unencoded and escaped where their part needs it
+  // ("a b" becomes "a%20b"); none removes the scheme or the host (the authority).
+  void setScheme(std::optional<std::string_view> scheme);
+  void setHost(std::optional<std::string_view> host);
+  void setPath(std::string_view path);
+
   // The query, escapes decoded; setting it escapes whatever a query may not hold ("%"
   // included), and none removes it.
   [[nodiscard]] std::optional<std::string> query() const;

@@ -35,6 +35,8 @@ class KeyedDecodingContainer {
                                                            std::vector<std::string> codingPath = {});
 
   [[nodiscard]] const std::vector<std::string>& codingPath() const { return codingPath_; }
+  // The object read, for readers of other forms written on top of this one.
+  [[nodiscard]] const nlohmann::json& object() const { return *object_; }
 
   // A boolean as such, or the exact texts "true" and "false". A missing key, null, and any
   // other text give none; another kind of value fails with the mismatch of reading a text.
