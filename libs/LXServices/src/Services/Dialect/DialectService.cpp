@@ -25,7 +25,7 @@ CapiDialect localeDefaultDialect(std::string_view localeIdentifier) {
     std::string_view identifier;
     CapiDialect dialect;
   };
-  static constexpr std::array<Entry, 10> table{{
+  static constexpr std::array<Entry, 9> table{{
       {"en_US", CapiDialect::american},
       {"en_GB", CapiDialect::british},
       {"en_BZ", CapiDialect::british},
@@ -37,7 +37,7 @@ CapiDialect localeDefaultDialect(std::string_view localeIdentifier) {
       {"en_IN", CapiDialect::indian},
   }};
   for (const auto& entry : table) {
-    if (!entry.identifier.empty() && entry.identifier == localeIdentifier) return entry.dialect;
+    if (entry.identifier == localeIdentifier) return entry.dialect;
   }
   return CapiDialect::american;
 }
