@@ -262,7 +262,9 @@ void KeychainStorage::checkAccess(bool isFirstAttempt, std::string key, double s
   switch (error != nullptr ? error->caseValue() : KeychainStorageOperationError::couldNotAccessKeychain) {
     case KeychainStorageOperationError::couldNotAccessKeychain: {
       const double now = foundation::LXCurrentMonotonicTime();
-      if (now < deadline) {
+      // Seconds as doubles: the attempt made at the deadline can read a hair before it.
+      constexpr double tolerance = 1e-6;
+      if (deadline - now > tolerance) {
         auto self = shared_from_this();
         queue.asyncAfter(DispatchTime::now() + interval, [self, key = std::move(key), start, deadline, interval, queue,
                                                           completion = std::move(completion)]() mutable {
