@@ -88,8 +88,10 @@ TEST(ClockTest, WaitersMoveToTheRealClockWhenTheVirtualOneIsRemoved) {
   DispatchSemaphore waiting(0);
   std::thread waiter;
   std::atomic<bool> acquired{false};
+  // The clock outlives its scope: the waiter may have read it as current just before the
+  // scope ended, and must find it alive to learn that it was replaced.
+  VirtualClock clock;
   {
-    VirtualClock clock;
     ScopedClock scope(clock);
     waiter = std::thread([&] {
       waiting.signal();
