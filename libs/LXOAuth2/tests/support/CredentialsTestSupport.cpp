@@ -360,53 +360,6 @@ std::vector<FakeSilentAuthorizationManager::Call> FakeSilentAuthorizationManager
 
 // ---- RecordingLogSender
 
-RecordingLogSender::RecordingLogSender() = default;
-
-RecordingLogSender::~RecordingLogSender() = default;
-
-std::shared_ptr<RecordingLogSender> RecordingLogSender::install() {
-  struct Installed {
-    std::shared_ptr<RecordingLogSender> sender;
-    std::shared_ptr<lx::foundation::LogSender> previous;
-    ~Installed() { lx::foundation::Logger::setLogSender(previous); }
-  };
-  auto installed = std::make_shared<Installed>();
-  installed->sender = std::make_shared<RecordingLogSender>();
-  installed->previous = lx::foundation::Logger::logSender();
-  lx::foundation::Logger::setLogSender(installed->sender);
-  // The handle shares ownership with the restorer: dropping the last handle puts the
-  // previous sender back.
-  return std::shared_ptr<RecordingLogSender>(installed, installed->sender.get());
-}
-
-void RecordingLogSender::send(const lx::foundation::Logger::Name& name, lx::foundation::LogLevel level,
-                              const lx::foundation::Logger::Message& message, const lx::foundation::Logger::Extra& extra,
-                              std::string_view, std::uint32_t, std::string_view) {
-  std::lock_guard lock(mutex_);
-  entries_.push_back({level, name.rawValue, message.description(), extra ? extra->description() : ""});
-}
-
-std::vector<RecordingLogSender::Entry> RecordingLogSender::entries() const {
-  std::lock_guard lock(mutex_);
-  return entries_;
-}
-
-std::vector<std::string> RecordingLogSender::oauth2Messages() const {
-  std::vector<std::string> messages;
-  for (const auto& entry : entries()) {
-    if (entry.category == "OAuth2") messages.push_back(entry.message);
-  }
-  return messages;
-}
-
-bool RecordingLogSender::contains(const std::string& message) const {
-  for (const auto& entry : entries()) {
-    if (entry.message == message) return true;
-  }
-  return false;
-}
-
-
 // ---- KeychainCredentialsStorage
 
 KeychainCredentialsStorage::KeychainCredentialsStorage()

@@ -27,6 +27,7 @@
 #include "LXOAuth2/Authentication/TokenRefresh/TokenRefreshNotificationsManager.h"
 #include "LXUtils/BackgroundExecutor/BackgroundExecutor.h"
 #include "LXUtils/Keychain/KeychainStorage.h"
+#include "support/TrackingTestSupport.h"
 
 namespace lx::oauth2::testing {
 
@@ -227,40 +228,8 @@ class FakeSilentAuthorizationManager final : public OAuth2SilentAuthorizationMan
   std::vector<Call> calls_;
 };
 
-// A log sender keeping every entry (level and redacted text), installed for its lifetime.
-class RecordingLogSender final : public lx::foundation::LogSender {
- public:
-  struct Entry {
-    lx::foundation::LogLevel level;
-    std::string category;
-    std::string message;
-    std::string extra;
-  };
-
-  RecordingLogSender();
-  ~RecordingLogSender() override;
-
-  [[nodiscard]] bool isEnabled(lx::foundation::LogLevel) const override { return true; }
-  void setUserID(std::optional<std::string>) override {}
-  void setUser(std::optional<lx::foundation::LogUser>) override {}
-  void setContainerID(std::optional<std::string>) override {}
-  void send(const lx::foundation::Logger::Name& name, lx::foundation::LogLevel level,
-            const lx::foundation::Logger::Message& message, const lx::foundation::Logger::Extra& extra,
-            std::string_view file, std::uint32_t line, std::string_view function) override;
-
-  [[nodiscard]] std::vector<Entry> entries() const;
-  // The messages of the category "OAuth2", in order.
-  [[nodiscard]] std::vector<std::string> oauth2Messages() const;
-  [[nodiscard]] bool contains(const std::string& message) const;
-
-  // Installs a new sender as the global one until the returned handle goes.
-  [[nodiscard]] static std::shared_ptr<RecordingLogSender> install();
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<Entry> entries_;
-};
-
+// The log recorder of the tracking fixtures, under the name these tests use.
+using RecordingLogSender = LogRecorder;
 
 // Credentials kept in the keychain stand-in under "oauth2Credentials", as the application
 // keeps them: a store that several processes share (the keychain folder is 0700, its files

@@ -143,6 +143,30 @@ void LogRecorder::clear() {
   entries_.clear();
 }
 
+std::vector<std::string> LogRecorder::oauth2Messages() const {
+  std::vector<std::string> messages;
+  for (const auto& entry : entries()) {
+    if (entry.category == "OAuth2") messages.push_back(entry.message);
+  }
+  return messages;
+}
+
+bool LogRecorder::contains(const std::string& message) const {
+  const auto all = entries();
+  return std::any_of(all.begin(), all.end(), [&](const Entry& entry) { return entry.message == message; });
+}
+
+std::shared_ptr<LogRecorder> LogRecorder::install() {
+  struct Installed {
+    std::shared_ptr<LogRecorder> sender = std::make_shared<LogRecorder>();
+    std::shared_ptr<foundation::LogSender> previous = foundation::Logger::logSender();
+    ~Installed() { foundation::Logger::setLogSender(previous); }
+  };
+  auto installed = std::make_shared<Installed>();
+  foundation::Logger::setLogSender(installed->sender);
+  return std::shared_ptr<LogRecorder>(installed, installed->sender.get());
+}
+
 ScopedRecordingLogSender::ScopedRecordingLogSender()
     : sender_(std::make_shared<LogRecorder>()), previous_(foundation::Logger::logSender()) {
   foundation::Logger::setLogSender(sender_);

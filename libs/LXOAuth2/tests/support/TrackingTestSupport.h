@@ -134,6 +134,14 @@ class LogRecorder final : public foundation::LogSender {
   // Everything recorded (messages, full messages and extras) in one text, to search for leaks.
   [[nodiscard]] std::string allText() const;
   void clear();
+  // The messages of the category "OAuth2", in order.
+  [[nodiscard]] std::vector<std::string> oauth2Messages() const;
+  // Whether some entry's redacted message is exactly `message`.
+  [[nodiscard]] bool contains(const std::string& message) const;
+
+  // Installs a new recorder as the global sender; dropping the last handle puts the previous
+  // sender back.
+  [[nodiscard]] static std::shared_ptr<LogRecorder> install();
 
  private:
   mutable std::mutex mutex_;
