@@ -1,6 +1,7 @@
 #include "RichDelta/Attributes.h"
 
 #include <array>
+#include <memory>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -40,6 +41,7 @@ std::optional<Attribute::Value> wrap(std::optional<T> value) {
 
 template <class T>
 std::optional<T> typed(const std::map<AttributeKey, Attribute>& map, AttributeKey key) {
+  if (map.empty()) return std::nullopt;
   auto found = map.find(key);
   if (found == map.end() || found->second.kind() != key || !found->second.value()) return std::nullopt;
   if (const T* value = std::get_if<T>(&*found->second.value())) return *value;
@@ -140,8 +142,44 @@ nlohmann::json Attribute::encode() const {
 
 // --- Attributes
 
+const Attributes::Entries& Attributes::emptyEntries() {
+  static const Entries empty;
+  return empty;
+}
+
+void Attributes::destroyShared(Shared* shared) noexcept { delete shared; }
+
+Attributes::Entries& Attributes::mutableEntries() {
+  if (!shared_) {
+    shared_ = new Shared();
+  } else if (shared_->references.load(std::memory_order_acquire) != 1) {
+    auto copy = std::make_unique<Shared>();
+    copy->entries = shared_->entries;
+    copy->keys = shared_->keys;
+    copy->absentValues = shared_->absentValues;
+    releaseShared(std::exchange(shared_, copy.release()));
+  }
+  return shared_->entries;
+}
+
+void Attributes::write(AttributeKey key, std::optional<Attribute> attribute) {
+  Entries& entries = mutableEntries();
+  const auto bit = static_cast<std::uint16_t>(1u << static_cast<unsigned>(key));
+  if (attribute) {
+    const bool absent = !attribute->value();
+    entries.insert_or_assign(key, std::move(*attribute));
+    shared_->keys |= bit;
+    shared_->absentValues = absent ? (shared_->absentValues | bit) : (shared_->absentValues & ~bit);
+  } else {
+    entries.erase(key);
+    shared_->keys &= ~bit;
+    shared_->absentValues &= ~bit;
+  }
+}
+
 Attributes::Attributes(std::span<const Attribute> attributes) {
-  for (const Attribute& attribute : attributes) attributes_.insert_or_assign(attribute.kind(), attribute);
+  if (attributes.empty()) return;
+  for (const Attribute& attribute : attributes) write(attribute.kind(), attribute);
 }
 
 Attributes Attributes::make(const Values& values) {
@@ -162,41 +200,42 @@ Attributes Attributes::make(const Values& values) {
   return Attributes(std::span<const Attribute>(list));
 }
 
-std::optional<std::int64_t> Attributes::header() const { return typed<std::int64_t>(attributes_, AttributeKey::header); }
-std::optional<bool> Attributes::bold() const { return typed<bool>(attributes_, AttributeKey::bold); }
-std::optional<bool> Attributes::italic() const { return typed<bool>(attributes_, AttributeKey::italic); }
-std::optional<bool> Attributes::underline() const { return typed<bool>(attributes_, AttributeKey::underline); }
-std::optional<bool> Attributes::code() const { return typed<bool>(attributes_, AttributeKey::code); }
-std::optional<bool> Attributes::codeBlock() const { return typed<bool>(attributes_, AttributeKey::codeBlock); }
-std::optional<std::string> Attributes::link() const { return typed<std::string>(attributes_, AttributeKey::link); }
-std::optional<ListType> Attributes::list() const { return typed<ListType>(attributes_, AttributeKey::list); }
-std::optional<std::int64_t> Attributes::indent() const { return typed<std::int64_t>(attributes_, AttributeKey::indent); }
+std::optional<std::int64_t> Attributes::header() const { return typed<std::int64_t>(attributes(), AttributeKey::header); }
+std::optional<bool> Attributes::bold() const { return typed<bool>(attributes(), AttributeKey::bold); }
+std::optional<bool> Attributes::italic() const { return typed<bool>(attributes(), AttributeKey::italic); }
+std::optional<bool> Attributes::underline() const { return typed<bool>(attributes(), AttributeKey::underline); }
+std::optional<bool> Attributes::code() const { return typed<bool>(attributes(), AttributeKey::code); }
+std::optional<bool> Attributes::codeBlock() const { return typed<bool>(attributes(), AttributeKey::codeBlock); }
+std::optional<std::string> Attributes::link() const { return typed<std::string>(attributes(), AttributeKey::link); }
+std::optional<ListType> Attributes::list() const { return typed<ListType>(attributes(), AttributeKey::list); }
+std::optional<std::int64_t> Attributes::indent() const { return typed<std::int64_t>(attributes(), AttributeKey::indent); }
 std::optional<bool> Attributes::knowledgeHubTerm() const {
-  return typed<bool>(attributes_, AttributeKey::knowledgeHubTerm);
+  return typed<bool>(attributes(), AttributeKey::knowledgeHubTerm);
 }
 std::optional<AlertTransformJSONType> Attributes::alertTransformJSONType() const {
-  return typed<AlertTransformJSONType>(attributes_, AttributeKey::alertTransformJSONType);
+  return typed<AlertTransformJSONType>(attributes(), AttributeKey::alertTransformJSONType);
 }
 
 void Attributes::setAlertTransformJSONType(std::optional<AlertTransformJSONType> value) {
   if (value) {
-    attributes_.insert_or_assign(AttributeKey::alertTransformJSONType, Attribute::alertTransformJSONType(value));
-  } else {
-    attributes_.erase(AttributeKey::alertTransformJSONType);
+    write(AttributeKey::alertTransformJSONType, Attribute::alertTransformJSONType(value));
+  } else if (attributes().contains(AttributeKey::alertTransformJSONType)) {
+    write(AttributeKey::alertTransformJSONType, std::nullopt);
   }
 }
 
 std::optional<Attribute> Attributes::operator[](AttributeKey key) const {
-  auto found = attributes_.find(key);
-  if (found == attributes_.end()) return std::nullopt;
+  const Entries& entries = attributes();
+  auto found = entries.find(key);
+  if (found == entries.end()) return std::nullopt;
   return found->second;
 }
 
 void Attributes::set(AttributeKey key, std::optional<Attribute> attribute) {
   if (attribute) {
-    attributes_.insert_or_assign(key, std::move(*attribute));
-  } else {
-    attributes_.erase(key);
+    write(key, std::move(attribute));
+  } else if (attributes().contains(key)) {
+    write(key, std::nullopt);
   }
 }
 
@@ -207,10 +246,10 @@ void Attributes::modify(AttributeKey key, const std::function<void(std::optional
 }
 
 std::string Attributes::debugDescription() const {
-  if (attributes_.empty()) return "[Attributes: Empty]";
+  if (isEmpty()) return "[Attributes: Empty]";
   std::string text = "[Attributes: ";
   bool first = true;
-  for (const auto& [key, attribute] : attributes_) {
+  for (const auto& [key, attribute] : attributes()) {
     if (!first) text += ", ";
     first = false;
     text += attribute.debugDescription();
@@ -220,7 +259,7 @@ std::string Attributes::debugDescription() const {
 
 nlohmann::json Attributes::encode() const {
   nlohmann::json object = nlohmann::json::object();
-  for (const auto& [key, attribute] : attributes_) object[std::string(rawValue(key))] = attribute.encode();
+  for (const auto& [key, attribute] : attributes()) object[std::string(rawValue(key))] = attribute.encode();
   return object;
 }
 
@@ -241,7 +280,7 @@ Result<Attributes> Attributes::decode(const nlohmann::json& json, std::vector<st
       case AttributeKey::header:
       case AttributeKey::indent: {
         std::optional<std::int64_t> number = LX_TRY(container.decodeIntIfPresent(name));
-        result.attributes_.insert_or_assign(key, Attribute(key, wrap(number)));
+        result.write(key, Attribute(key, wrap(number)));
         break;
       }
       case AttributeKey::bold:
@@ -253,20 +292,20 @@ Result<Attributes> Attributes::decode(const nlohmann::json& json, std::vector<st
         if (!value.is_null() && !value.is_boolean()) return mismatch("Bool");
         std::optional<bool> flag;
         if (value.is_boolean()) flag = value.get<bool>();
-        result.attributes_.insert_or_assign(key, Attribute(key, wrap(flag)));
+        result.write(key, Attribute(key, wrap(flag)));
         break;
       }
       case AttributeKey::link: {
         if (!value.is_null() && !value.is_string()) return mismatch("String");
         std::optional<std::string> link;
         if (value.is_string()) link = value.get<std::string>();
-        result.attributes_.insert_or_assign(key, Attribute(key, wrap(std::move(link))));
+        result.write(key, Attribute(key, wrap(std::move(link))));
         break;
       }
       case AttributeKey::list: {
         if (!value.is_null() && !value.is_string()) return mismatch("String");
         if (value.is_null()) {
-          result.attributes_.insert_or_assign(key, Attribute::list(std::nullopt));
+          result.write(key, Attribute::list(std::nullopt));
           break;
         }
         const auto& text = value.get_ref<const std::string&>();
@@ -276,13 +315,13 @@ Result<Attributes> Attributes::decode(const nlohmann::json& json, std::vector<st
           return DecodingError::dataCorrupted(
               CodingContext{appending(codingPath, name), "Cannot initialize ListType from invalid String value"});
         }
-        result.attributes_.insert_or_assign(key, Attribute::list(type));
+        result.write(key, Attribute::list(type));
         break;
       }
       case AttributeKey::alertTransformJSONType: {
         if (!value.is_null() && !value.is_string()) return mismatch("String");
         if (value.is_null()) {
-          result.attributes_.insert_or_assign(key, Attribute::alertTransformJSONType(std::nullopt));
+          result.write(key, Attribute::alertTransformJSONType(std::nullopt));
           break;
         }
         std::optional<AlertTransformJSONType> type =
@@ -291,7 +330,7 @@ Result<Attributes> Attributes::decode(const nlohmann::json& json, std::vector<st
           return DecodingError::dataCorrupted(CodingContext{
               appending(codingPath, name), "Cannot initialize AlertTransformJSONType from invalid String value"});
         }
-        result.attributes_.insert_or_assign(key, Attribute::alertTransformJSONType(type));
+        result.write(key, Attribute::alertTransformJSONType(type));
         break;
       }
     }

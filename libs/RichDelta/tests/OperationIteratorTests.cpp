@@ -1,8 +1,8 @@
-#include <mutex>
 
 #include <gtest/gtest.h>
 
 #include "LXFoundation/Logging/Logger.h"
+#include "LXFoundation/Logging/MemoryLogSender.h"
 #include "RichDelta/Delta.h"
 #include "RichDelta/OperationIterator.h"
 
@@ -20,37 +20,10 @@ Operation ins(std::u16string text, std::optional<Attributes> attributes = std::n
   return Operation::insert(Content::text(std::move(text)), std::move(attributes));
 }
 
-class ErrorRecorder final : public foundation::LogSender {
- public:
-  bool isEnabled(LogLevel level) const override { return level == LogLevel::error; }
-  void setUserID(std::optional<std::string>) override {}
-  void setUser(std::optional<foundation::LogUser>) override {}
-  void setContainerID(std::optional<std::string>) override {}
-  void send(const Logger::Name& name, LogLevel, const Logger::Message& message, const Logger::Extra&,
-            std::string_view, std::uint32_t, std::string_view) override {
-    std::lock_guard lock(mutex_);
-    entries_.push_back(name.rawValue + ": " + message.fullDescription());
-  }
-  std::vector<std::string> entries() const {
-    std::lock_guard lock(mutex_);
-    return entries_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> entries_;
-};
-
 class OperationIteratorTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = Logger::logSender();
-    Logger::setLogSender(recorder_);
-  }
-  void TearDown() override { Logger::setLogSender(previous_); }
-
-  std::shared_ptr<ErrorRecorder> recorder_ = std::make_shared<ErrorRecorder>();
-  std::shared_ptr<foundation::LogSender> previous_;
+  std::shared_ptr<foundation::MemoryLogSender> recorder_ = std::make_shared<foundation::MemoryLogSender>(LogLevel::error);
+  foundation::ScopedLogSender installed_{recorder_};
 };
 
 TEST_F(OperationIteratorTest, EmptyListIsAnEndlessRetain) {
@@ -77,7 +50,7 @@ TEST_F(OperationIteratorTest, HandsOutPiecesOfTheRequestedLength) {
   EXPECT_EQ(it.next(n(1)), Operation::delete_(n(1)));
   EXPECT_FALSE(it.hasNext());
   EXPECT_EQ(it.next(n(1)), std::nullopt);
-  EXPECT_TRUE(recorder_->entries().empty());
+  EXPECT_TRUE(recorder_->texts().empty());
 }
 
 TEST_F(OperationIteratorTest, ZeroLengthsAndObjects) {
@@ -106,7 +79,7 @@ TEST_F(OperationIteratorTest, CutInsideSurrogatePairIsReportedNotHidden) {
   EXPECT_EQ(it.next(), std::nullopt);
   EXPECT_EQ(it.index(), 1);
   EXPECT_EQ(it.next(), Operation::retain(n(1)));
-  const auto entries = recorder_->entries();
+  const auto entries = recorder_->texts();
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0],
             "System: Failed to convert sliced text to string due to invalid indexes passed to Delta operation");
@@ -122,7 +95,7 @@ TEST_F(OperationIteratorTest, NegativeMaximumIsRefusedWithoutMoving) {
   EXPECT_TRUE(it.failedCut());
   EXPECT_EQ(it.index(), 0);
   EXPECT_EQ(it.offset(), n(0));
-  EXPECT_EQ(recorder_->entries().size(), 1u);
+  EXPECT_EQ(recorder_->texts().size(), 1u);
   EXPECT_EQ(it.next(), ins(u"abc"));
 }
 

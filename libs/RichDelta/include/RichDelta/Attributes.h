@@ -8,6 +8,8 @@
 //   removes it. An absent set (std::optional<Attributes> without value) differs from an empty
 //   one.
 // - Plain values: copies are independent; nothing changes a set except the writers below.
+//   Copies share their entries until one of them is written (copy on write), so copying a set
+//   allocates nothing; a shared set is only read, so copies may go to other threads.
 // - JSON: an object with one member per entry, null for absent values. Decoding is lenient
 //   for "header"/"indent" (integer texts) and fails with a DecodingError carrying the coding
 //   path on a value of the wrong kind; unknown members are ignored.
@@ -16,6 +18,7 @@
 //   set.isBold();                 // true
 //   set.encode();                 // {"bold":true,"link":"https://a.example"}
 
+#include <atomic>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -26,6 +29,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -107,6 +111,26 @@ class Attributes {
 
   // The empty set.
   Attributes() = default;
+  Attributes(const Attributes& other) noexcept : shared_(other.shared_) { retainShared(); }
+  Attributes(Attributes&& other) noexcept : shared_(std::exchange(other.shared_, nullptr)) {}
+  Attributes& operator=(const Attributes& other) noexcept {
+    if (shared_ != other.shared_) {
+      Shared* old = std::exchange(shared_, other.shared_);
+      retainShared();
+      if (old) releaseShared(old);
+    }
+    return *this;
+  }
+  Attributes& operator=(Attributes&& other) noexcept {
+    if (this != &other) {
+      Shared* old = std::exchange(shared_, std::exchange(other.shared_, nullptr));
+      if (old) releaseShared(old);
+    }
+    return *this;
+  }
+  ~Attributes() {
+    if (shared_) releaseShared(shared_);
+  }
   // One entry per attribute, keyed by kind; a later attribute of a kind replaces an earlier one.
   explicit Attributes(std::span<const Attribute> attributes);
   Attributes(std::initializer_list<Attribute> attributes)  // NOLINT: a list literal builds a set
@@ -114,9 +138,17 @@ class Attributes {
   // The memberwise constructor: never stores an absent value.
   [[nodiscard]] static Attributes make(const Values& values);
 
-  [[nodiscard]] const std::map<AttributeKey, Attribute>& attributes() const { return attributes_; }
-  [[nodiscard]] bool isEmpty() const { return attributes_.empty(); }
-  [[nodiscard]] std::size_t count() const { return attributes_.size(); }
+  [[nodiscard]] const std::map<AttributeKey, Attribute>& attributes() const {
+    return shared_ ? shared_->entries : emptyEntries();
+  }
+  [[nodiscard]] bool isEmpty() const { return !shared_ || shared_->entries.empty(); }
+  [[nodiscard]] std::size_t count() const { return shared_ ? shared_->entries.size() : 0; }
+  // True when the two sets share their entries (then they are equal).
+  [[nodiscard]] bool sharesEntriesWith(const Attributes& other) const { return shared_ == other.shared_; }
+  // The keys that have an entry, and those whose entry holds an absent value, as bit masks
+  // (bit 1 << key).
+  [[nodiscard]] std::uint16_t keyMask() const { return shared_ ? shared_->keys : 0; }
+  [[nodiscard]] std::uint16_t absentValueMask() const { return shared_ ? shared_->absentValues : 0; }
 
   // Typed reads: none for no entry, an entry of another kind, or an absent value.
   [[nodiscard]] std::optional<std::int64_t> header() const;
@@ -156,10 +188,36 @@ class Attributes {
   [[nodiscard]] static foundation::Result<Attributes> decode(const nlohmann::json& json,
                                                               std::vector<std::string> codingPath = {});
 
-  friend bool operator==(const Attributes&, const Attributes&) = default;
+  friend bool operator==(const Attributes& a, const Attributes& b) {
+    if (a.shared_ == b.shared_) return true;
+    if (a.keyMask() != b.keyMask() || a.absentValueMask() != b.absentValueMask()) return false;
+    return a.attributes() == b.attributes();
+  }
 
  private:
-  std::map<AttributeKey, Attribute> attributes_;
+  using Entries = std::map<AttributeKey, Attribute>;
+  // Entries shared by copies of a set, with the number of sets holding them.
+  struct Shared {
+    std::atomic<std::size_t> references{1};
+    std::uint16_t keys = 0;
+    std::uint16_t absentValues = 0;
+    Entries entries;
+  };
+  static const Entries& emptyEntries();
+  void retainShared() noexcept {
+    if (shared_) shared_->references.fetch_add(1, std::memory_order_relaxed);
+  }
+  static void releaseShared(Shared* shared) noexcept {
+    if (shared->references.fetch_sub(1, std::memory_order_acq_rel) == 1) destroyShared(shared);
+  }
+  static void destroyShared(Shared* shared) noexcept;
+  // The entries for writing: unshared first when another set holds them too.
+  Entries& mutableEntries();
+  // Stores (or, for none, removes) the entry under `key`: every change goes through here.
+  void write(AttributeKey key, std::optional<Attribute> attribute);
+
+  // Null for the empty set; never changed while more than one set holds it.
+  Shared* shared_ = nullptr;
 };
 
 // The key string of a key: its raw value, JSON member name and stringValue.

@@ -132,7 +132,7 @@ class GenericOperation {
   using Content = GenericContent<Traits>;
 
   [[nodiscard]] static GenericOperation insert(Content content, std::optional<Attributes> attributes = std::nullopt) {
-    return GenericOperation(OperationType::insert, std::move(content), IndexOffset(), std::move(attributes));
+    return GenericOperation(std::move(content), std::move(attributes));
   }
   [[nodiscard]] static GenericOperation delete_(IndexOffset count, std::optional<Attributes> attributes = std::nullopt) {
     return GenericOperation(OperationType::delete_, std::nullopt, count, std::move(attributes));
@@ -171,6 +171,8 @@ class GenericOperation {
   GenericOperation(OperationType type, std::optional<Content> content, IndexOffset count,
                    std::optional<Attributes> attributes)
       : type_(type), content_(std::move(content)), count_(count), attributes_(std::move(attributes)) {}
+  GenericOperation(Content&& content, std::optional<Attributes>&& attributes)
+      : type_(OperationType::insert), content_(std::in_place, std::move(content)), attributes_(std::move(attributes)) {}
 
   OperationType type_;
   std::optional<Content> content_;

@@ -9,7 +9,8 @@
 //   returns none, and sets failedCut() so that callers can tell the failure from the end and
 //   stop instead of losing the text silently. A negative maximum is refused the same way
 //   (logged, none, nothing moves, failedCut() set).
-// - The operations are never changed.
+// - The operations are never changed. A list passed as an lvalue is borrowed, not copied: it
+//   must outlive the iterator; a temporary list is kept by the iterator.
 //
 //   OperationIterator<DeltaTraitsStandard> it(delta.operations());
 //   while (it.hasNext()) auto piece = it.next(IndexOffset(2));
@@ -35,22 +36,64 @@ class OperationIterator {
   using Operation = GenericOperation<Traits>;
   using Content = GenericContent<Traits>;
 
-  explicit OperationIterator(std::vector<Operation> operations) : operations_(std::move(operations)) {}
+  // Walks a list it borrows: the list must outlive the iterator and stay unchanged meanwhile.
+  explicit OperationIterator(const std::vector<Operation>& operations)
+      : operations_(&operations), data_(operations.data()), size_(operations.size()) {}
+  // Walks a list it keeps (a temporary list).
+  explicit OperationIterator(std::vector<Operation>&& operations)
+      : owned_(std::move(operations)), operations_(&owned_), data_(owned_.data()), size_(owned_.size()) {}
+  // Walks a borrowed list from the operation at `start` on; index() counts from the list's front.
+  OperationIterator(const std::vector<Operation>& operations, std::size_t start)
+      : operations_(&operations),
+        data_(operations.data()),
+        size_(operations.size()),
+        index_(static_cast<std::int64_t>(start)) {}
 
-  [[nodiscard]] const std::vector<Operation>& operations() const { return operations_; }
+  OperationIterator(const OperationIterator& other) { *this = other; }
+  OperationIterator(OperationIterator&& other) noexcept { *this = std::move(other); }
+  OperationIterator& operator=(const OperationIterator& other) {
+    if (this == &other) return *this;
+    owned_ = other.owned_;
+    operations_ = other.operations_ == &other.owned_ ? &owned_ : other.operations_;
+    data_ = operations_->data();
+    size_ = operations_->size();
+    index_ = other.index_;
+    offset_ = other.offset_;
+    failedCut_ = other.failedCut_;
+    return *this;
+  }
+  OperationIterator& operator=(OperationIterator&& other) noexcept {
+    if (this == &other) return *this;
+    const bool ownsList = other.operations_ == &other.owned_;
+    owned_ = std::move(other.owned_);
+    operations_ = ownsList ? &owned_ : other.operations_;
+    data_ = operations_->data();
+    size_ = operations_->size();
+    if (ownsList) {
+      other.data_ = other.owned_.data();
+      other.size_ = other.owned_.size();
+    }
+    index_ = other.index_;
+    offset_ = other.offset_;
+    failedCut_ = other.failedCut_;
+    return *this;
+  }
+  ~OperationIterator() = default;
+
+  [[nodiscard]] const std::vector<Operation>& operations() const { return *operations_; }
   [[nodiscard]] std::int64_t index() const { return index_; }
   [[nodiscard]] IndexOffset offset() const { return offset_; }
   // True once a piece could not be made (a cut inside a surrogate pair, a negative maximum).
   [[nodiscard]] bool failedCut() const { return failedCut_; }
 
   // The current operation whole, or null at the end.
-  [[nodiscard]] const Operation* peek() const { return atEnd() ? nullptr : &operations_[currentIndex()]; }
+  [[nodiscard, gnu::always_inline]] const Operation* peek() const { return atEnd() ? nullptr : &data_[currentIndex()]; }
   // Units still to hand out from the current operation; max() at the end.
-  [[nodiscard]] IndexOffset peekLength() const {
+  [[nodiscard, gnu::always_inline]] IndexOffset peekLength() const {
     if (atEnd()) return IndexOffset::max();
-    return operations_[currentIndex()].length() - offset_;
+    return data_[currentIndex()].length() - offset_;
   }
-  [[nodiscard]] bool hasNext() const { return peekLength() < IndexOffset::max(); }
+  [[nodiscard, gnu::always_inline]] bool hasNext() const { return peekLength() < IndexOffset::max(); }
 
   // The next piece of at most maxLength units (no maximum: the rest of the current operation).
   std::optional<Operation> next(std::optional<IndexOffset> maxLength = std::nullopt) {
@@ -61,7 +104,7 @@ class OperationIterator {
       failedCut_ = true;
       return std::nullopt;
     }
-    const Operation& current = operations_[currentIndex()];
+    const Operation& current = data_[currentIndex()];
     const IndexOffset remaining = current.length() - offset_;
     const IndexOffset start = offset_;
     IndexOffset pieceLength;
@@ -97,18 +140,56 @@ class OperationIterator {
   std::vector<Operation> rest() {
     if (!hasNext()) return {};
     if (offset_ == IndexOffset()) {
-      return std::vector<Operation>(operations_.begin() + static_cast<std::ptrdiff_t>(index_), operations_.end());
+      return std::vector<Operation>(operations_->begin() + static_cast<std::ptrdiff_t>(index_), operations_->end());
     }
     std::optional<Operation> piece = next();
     std::vector<Operation> result;
     if (piece) result.push_back(std::move(*piece));
-    result.insert(result.end(), operations_.begin() + static_cast<std::ptrdiff_t>(index_), operations_.end());
+    result.reserve(1 + operations_->size() - currentIndex());
+    result.insert(result.end(), operations_->begin() + static_cast<std::ptrdiff_t>(index_), operations_->end());
     return result;
   }
 
  private:
-  [[nodiscard]] bool atEnd() const { return index_ >= static_cast<std::int64_t>(operations_.size()); }
-  [[nodiscard]] std::size_t currentIndex() const { return static_cast<std::size_t>(index_); }
+  template <class>
+  friend class GenericDelta;
+
+  // next() without making the piece: moves on (or fails and logs) exactly as next() does;
+  // false where next() gives none.
+  bool advance(std::optional<IndexOffset> maxLength = std::nullopt) {
+    if (atEnd()) return false;
+    const IndexOffset limit = maxLength.value_or(IndexOffset::max());
+    if (limit < IndexOffset()) {
+      detail::logNegativeMaxLength(limit);
+      failedCut_ = true;
+      return false;
+    }
+    const Operation& current = data_[currentIndex()];
+    const IndexOffset remaining = current.length() - offset_;
+    const IndexOffset start = offset_;
+    IndexOffset pieceLength;
+    if (limit < remaining) {
+      pieceLength = limit;
+      offset_ += limit;
+    } else {
+      pieceLength = remaining;
+      ++index_;
+      offset_ = IndexOffset();
+    }
+    const std::u16string* text = current.text();
+    if (!text) return true;
+    const auto from = static_cast<std::size_t>(start.rawValue());
+    const auto count = static_cast<std::size_t>(pieceLength.rawValue());
+    if (cutsSurrogatePair(*text, from) || cutsSurrogatePair(*text, from + count)) {
+      detail::logFailedTextCut();
+      failedCut_ = true;
+      return false;
+    }
+    return true;
+  }
+
+  [[nodiscard, gnu::always_inline]] bool atEnd() const { return index_ >= static_cast<std::int64_t>(size_); }
+  [[nodiscard, gnu::always_inline]] std::size_t currentIndex() const { return static_cast<std::size_t>(index_); }
   // Whether position lies between the two halves of a surrogate pair.
   static bool cutsSurrogatePair(const std::u16string& text, std::size_t position) {
     if (position == 0 || position >= text.size()) return false;
@@ -117,7 +198,11 @@ class OperationIterator {
     return before >= 0xD800 && before <= 0xDBFF && after >= 0xDC00 && after <= 0xDFFF;
   }
 
-  std::vector<Operation> operations_;
+  std::vector<Operation> owned_;
+  const std::vector<Operation>* operations_ = &owned_;
+  // The list's elements, read on every step.
+  const Operation* data_ = nullptr;
+  std::size_t size_ = 0;
   std::int64_t index_ = 0;
   IndexOffset offset_;
   bool failedCut_ = false;
