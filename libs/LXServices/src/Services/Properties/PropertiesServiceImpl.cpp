@@ -9,6 +9,7 @@
 #include "LXServices/AppService.h"
 #include "LXServices/BackendEnvironment.h"
 #include "LXServices/Services/Properties/PropertiesService.h"
+#include "Services/URLPathText.h"
 
 namespace lx::services {
 
@@ -16,31 +17,6 @@ using foundation::LXTask;
 using platform::foundation::URL;
 
 namespace {
-
-bool isUnreserved(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-         c == '_' || c == '~';
-}
-
-// `name` as one path segment: every byte but the unreserved ones percent-encoded; none for
-// "", "." and "..", which would name the collection or its parent.
-std::optional<std::string> pathSegment(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return std::nullopt;
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string segment;
-  segment.reserve(name.size());
-  for (const char character : name) {
-    const auto byte = static_cast<unsigned char>(character);
-    if (isUnreserved(byte)) {
-      segment += character;
-    } else {
-      segment += '%';
-      segment += kHex[byte >> 4];
-      segment += kHex[byte & 0x0F];
-    }
-  }
-  return segment;
-}
 
 // `url` with "/" at the end of its path (once); query and fragment stay after it.
 URL withTrailingSlash(const URL& url) {
@@ -82,7 +58,7 @@ platform::network::URLRequest PropertiesServiceImpl::RequestFactory::make(networ
 }
 
 std::shared_ptr<LXTask<std::string>> PropertiesServiceImpl::getProperty(const std::string& name) {
-  const auto segment = pathSegment(name);
+  const auto segment = detail::pathSegment(name);
   if (!segment) return LXTask<std::string>::failure(foundation::OptionalError<URL>::empty("Invalid property name"));
   const URL url =
       oauth2::appendingPathComponent(requestFactory_.backendEnvironment->propertiesServiceBaseURL(), *segment);
