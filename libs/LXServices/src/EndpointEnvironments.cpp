@@ -34,7 +34,8 @@ Result<ZelogBackendEnvironment> zelog(const BackendDomains& domains, std::string
 Result<KelmetricsBackendEnvironment> kelmetrics(const BackendDomains& domains, std::string prefix,
                                                 std::string_view clientLabel) {
   const std::string label = std::string(clientLabel) + "." + std::string(config::kelmetricsServiceLabel);
-  return KelmetricsBackendEnvironment{std::move(prefix), LX_TRY(domains.serviceURL("https", label, io))};
+  URL base = LX_TRY(domains.serviceURL("https", label, io));
+  return KelmetricsBackendEnvironment{std::move(prefix), std::move(base)};
 }
 
 Result<TrelkBackendEnvironment> trelk(const BackendDomains& domains, std::string clientName) {
@@ -46,7 +47,8 @@ Result<TrelkBackendEnvironment> trelk(const BackendDomains& domains, std::string
 
 Result<DatabricksIngestionBackendEnvironment> databricks(const BackendDomains& domains, std::string clientName) {
   const URL base = LX_TRY(domains.serviceURL("https", config::databricksIngestionLabel, com));
-  return DatabricksIngestionBackendEnvironment{std::move(clientName), LX_TRY(resolved("v1/events", base))};
+  URL events = LX_TRY(resolved("v1/events", base));
+  return DatabricksIngestionBackendEnvironment{std::move(clientName), std::move(events)};
 }
 
 Result<AuthBackendEnvironment::Pages> authPages(const BackendDomains& domains) {
@@ -58,7 +60,8 @@ Result<AuthBackendEnvironment::Pages> authPages(const BackendDomains& domains) {
 
 Result<AuthBackendEnvironment> auth(const BackendDomains& domains) {
   URL base = LX_TRY(domains.serviceURL("https", config::authLabel, com));
-  return AuthBackendEnvironment{std::move(base), LX_TRY(authPages(domains))};
+  AuthBackendEnvironment::Pages pages = LX_TRY(authPages(domains));
+  return AuthBackendEnvironment{std::move(base), std::move(pages)};
 }
 
 // The checking service's rule for a path word.
