@@ -1,5 +1,8 @@
 #include "LXCoreModel/Capi/InformationalAlert.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "AlertSupport.h"
@@ -14,6 +17,37 @@ foundation::Result<SubAlert> SubAlert::decode(const nlohmann::json& json) {
   auto highlightText = LX_TRY(members.required("highlightText", &detail::decodeUTF16Text, "String"));
   auto transformJSON = LX_TRY(members.required<TransformJSON>("transformJson"));
   return SubAlert(std::move(highlightText), std::move(transformJSON));
+}
+
+namespace {
+
+using Offset = foundation::UTF16Offset;
+
+// a + b, stopping at the ends of the signed 64-bit range.
+Offset saturatingSum(Offset a, Offset b) {
+  std::int64_t sum = 0;
+  if (!__builtin_add_overflow(a.rawValue(), b.rawValue(), &sum)) return Offset(sum);
+  return b.rawValue() < 0 ? Offset::min() : Offset::max();
+}
+
+const TransformJSON::Highlight* mainHighlight(const TransformJSON& transform) {
+  for (const auto& highlight : transform.highlights) {
+    if (highlight.isMain()) return &highlight;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+Offset SubAlert::highlightBegin() const {
+  const auto* main = mainHighlight(transformJSON_);
+  return main ? saturatingSum(transformJSON_.context.begin, main->begin) : transformJSON_.context.begin;
+}
+
+Offset SubAlert::highlightEnd() const {
+  const auto* main = mainHighlight(transformJSON_);
+  if (main == nullptr) return transformJSON_.context.begin;
+  return std::max(highlightBegin(), saturatingSum(transformJSON_.context.begin, main->end));
 }
 
 InformationalAlert::InformationalAlert(std::int64_t id, std::int64_t rev, std::string title, std::string details,
@@ -89,6 +123,17 @@ void InformationalAlert::modifySubalerts(const std::function<void(std::vector<Su
   std::vector<SubAlert> spans = subalerts();
   change(spans);
   setSubalerts(std::move(spans));
+}
+
+std::optional<InformationalAlert> InformationalAlert::transforming(const delta::Delta& change) const {
+  std::vector<SubAlert> kept;
+  for (const auto& subAlert : subalerts()) {
+    if (auto moved = transformed(subAlert, change)) kept.push_back(*std::move(moved));
+  }
+  if (kept.empty()) return std::nullopt;
+  InformationalAlert card = *this;
+  card.setSubalerts(std::move(kept));
+  return card;
 }
 
 bool InformationalAlert::isEthicalAIStandWithUkraineAlert() const {

@@ -1,5 +1,8 @@
 #include "LXCoreModel/Capi/TransformJSON.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <nlohmann/json.hpp>
 
 #include "JSONMembers.h"
@@ -91,6 +94,65 @@ void to_json(nlohmann::json& json, const Highlight& highlight) {
 namespace {
 using delta::detail::hashCombine;
 }
+
+namespace detail {
+
+namespace {
+// Absent and empty attributes are the same formatting.
+bool sameAttributes(const std::optional<delta::Attributes>& a, const std::optional<delta::Attributes>& b) {
+  if (delta::isEmpty(a) || delta::isEmpty(b)) return delta::isEmpty(a) && delta::isEmpty(b);
+  return *a == *b;
+}
+}  // namespace
+
+std::optional<IndexOffset> checkedSum(IndexOffset a, IndexOffset b) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(a.rawValue(), b.rawValue(), &sum)) return std::nullopt;
+  return IndexOffset(sum);
+}
+
+bool retainsOnly(const delta::Delta& change) {
+  return std::all_of(change.operations().begin(), change.operations().end(),
+                     [](const delta::Operation& operation) { return operation.isRetain(); });
+}
+
+std::optional<IndexOffset> shiftAmount(const delta::Delta& change, foundation::ClosedRange<IndexOffset> span) {
+  const IndexOffset lower = span.lowerBound;
+  const IndexOffset upper = span.upperBound;
+  // Neighbouring retains with the same attributes (an unmerged list, or a last retain and the
+  // implicit rest) count as one retain from where the first of them starts.
+  struct Run {
+    IndexOffset original;
+    IndexOffset transformed;
+    std::optional<delta::Attributes> attributes;
+  };
+  std::optional<Run> run;
+  std::optional<IndexOffset> amount;
+  enumerateOperations(change, upper, [&](const EnumerateOperationsContext& step) {
+    const delta::Operation& operation = step.operation;
+    const bool continuesRun = operation.isRetain() && run && sameAttributes(run->attributes, operation.attributes());
+    if (!continuesRun) {
+      // The change reached into the span before a retain covered it.
+      if (step.originalPosition > lower) return false;
+      if (!operation.isRetain()) {
+        run.reset();
+        return true;
+      }
+      run = Run{step.originalPosition, step.transformedPosition, operation.attributes()};
+    }
+    const auto reach = checkedSum(step.originalPosition, operation.count());
+    // A sum beyond the 64-bit range lies past any upper bound.
+    if (reach ? *reach < upper : operation.count() < IndexOffset()) return true;
+    std::int64_t difference = 0;
+    if (!__builtin_sub_overflow(run->transformed.rawValue(), run->original.rawValue(), &difference)) {
+      amount = IndexOffset(difference);
+    }
+    return false;
+  });
+  return amount;
+}
+
+}  // namespace detail
 
 std::size_t hashValue(const TransformJSON::Context& context) {
   return hashCombine(std::hash<IndexOffset>{}(context.begin), std::hash<IndexOffset>{}(context.end));

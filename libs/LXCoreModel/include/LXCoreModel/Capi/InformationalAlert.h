@@ -55,6 +55,19 @@ class InformationalAlert {
     [[nodiscard]] const TransformJSON& transformJSON() const { return transformJSON_; }
     void setTransformJSON(TransformJSON transformJSON) { transformJSON_ = std::move(transformJSON); }
 
+    // Offsets derived from the transform (a sub-alert stores none of its own). The main
+    // highlight is the first one whose isMain() holds. Sums beyond the signed 64-bit range
+    // stop at its ends.
+    // context.begin.
+    [[nodiscard]] foundation::UTF16Offset begin() const { return transformJSON_.context.begin; }
+    // context.end.
+    [[nodiscard]] foundation::UTF16Offset end() const { return transformJSON_.context.end; }
+    // context.begin + the main highlight's begin; context.begin without a main highlight.
+    [[nodiscard]] foundation::UTF16Offset highlightBegin() const;
+    // context.begin + the main highlight's end, never below highlightBegin(); context.begin
+    // without a main highlight. So highlightBegin()..<highlightEnd() is always a range.
+    [[nodiscard]] foundation::UTF16Offset highlightEnd() const;
+
     friend bool operator==(const SubAlert&, const SubAlert&) = default;
 
    private:
@@ -81,6 +94,12 @@ class InformationalAlert {
   // Changes the spans in place: starts from subalerts() and writes the result back with
   // setSubalerts().
   void modifySubalerts(const std::function<void(std::vector<SubAlert>&)>& change);
+
+  // The card moved through a pending change: each sub-alert of subalerts() moved with
+  // transformed(), those the change touched dropped, the rest stored with setSubalerts() (so
+  // an inline pair comes back as a one-element list). None when no sub-alert survives, also
+  // for a card without spans.
+  [[nodiscard]] std::optional<InformationalAlert> transforming(const delta::Delta& change) const;
 
   // --- derived
 
@@ -150,6 +169,26 @@ class InformationalAlert {
 };
 
 static_assert(ExplanationProviding<InformationalAlert>);
+
+// A sub-alert meets HavingTransformJSON with its derived offsets: only the transform is
+// written, and the offsets follow the moved context.
+template <>
+struct HavingTransformJSONAccess<InformationalAlert::SubAlert> {
+  using SubAlert = InformationalAlert::SubAlert;
+  using IndexOffset = foundation::UTF16Offset;
+  static IndexOffset begin(const SubAlert& subAlert) { return subAlert.begin(); }
+  static IndexOffset end(const SubAlert& subAlert) { return subAlert.end(); }
+  static IndexOffset highlightBegin(const SubAlert& subAlert) { return subAlert.highlightBegin(); }
+  static IndexOffset highlightEnd(const SubAlert& subAlert) { return subAlert.highlightEnd(); }
+  static const TransformJSON& transformJSON(const SubAlert& subAlert) { return subAlert.transformJSON(); }
+  static void setBegin(SubAlert&, IndexOffset) {}
+  static void setEnd(SubAlert&, IndexOffset) {}
+  static void setHighlightBegin(SubAlert&, IndexOffset) {}
+  static void setHighlightEnd(SubAlert&, IndexOffset) {}
+  static void setTransformJSON(SubAlert& subAlert, TransformJSON value) { subAlert.setTransformJSON(std::move(value)); }
+};
+
+static_assert(HavingTransformJSON<InformationalAlert::SubAlert>);
 
 // Hashes of all stored fields in declaration order; consistent with ==.
 [[nodiscard]] std::size_t hashValue(const InformationalAlert::SubAlert& subAlert);

@@ -22,10 +22,12 @@
 #include <algorithm>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -133,7 +135,9 @@ void to_json(nlohmann::json& json, const TransformJSON::Highlight& highlight);
 // HavingTransformJSON: records that carry a transform and four document offsets (begin, end,
 // highlightBegin, highlightEnd). A record with those five fields stored under these names
 // meets it as it is; a record that derives some of them specialises
-// HavingTransformJSONAccess (its setters of derived values then do nothing).
+// HavingTransformJSONAccess (its setters of derived values then do nothing). An access may
+// also offer setContext(record, context), which shift() then uses instead of writing the
+// whole transform.
 template <class T>
 concept StoresTransformJSONFields = requires(T& record) {
   { record.begin } -> std::same_as<foundation::UTF16Offset&>;
@@ -159,6 +163,8 @@ struct HavingTransformJSONAccess<T> {
   static void setHighlightBegin(T& record, IndexOffset value) { record.highlightBegin = value; }
   static void setHighlightEnd(T& record, IndexOffset value) { record.highlightEnd = value; }
   static void setTransformJSON(T& record, TransformJSON value) { record.transformJSON = std::move(value); }
+  // Optional: writes only the context, sparing shift() a copy of the whole transform.
+  static void setContext(T& record, TransformJSON::Context value) { record.transformJSON.context = value; }
 };
 
 template <class T>
@@ -187,6 +193,148 @@ template <HavingTransformJSON T>
   const auto upper = std::max({Access::end(record), Access::highlightEnd(record), context.end});
   if (upper < lower) return std::nullopt;
   return foundation::ClosedRange<foundation::UTF16Offset>(lower, upper);
+}
+
+// --- moving records through text changes
+//
+// Guarantees:
+// - Pure functions of their arguments; the record passed to shift() is the only thing they
+//   change.
+// - Offset arithmetic never leaves the signed 64-bit range: a shift that would is refused
+//   (shift() returns false and changes nothing; transformed() gives none), and a walk whose
+//   position would leave the range ends there.
+//
+//   auto moved = transformed(alert, change);   // none when the change touched the alert
+//   if (moved) list.insert(*std::move(moved));
+
+// One step of enumerateOperations(): the operation and where the walk stands, in the document
+// before the change (originalPosition) and after it (transformedPosition). The operation is
+// only borrowed for the call.
+struct EnumerateOperationsContext {
+  const delta::Operation& operation;
+  foundation::UTF16Offset originalPosition;
+  foundation::UTF16Offset transformedPosition;
+};
+
+// Hands `body` each operation of `change` in order with the two positions before it; `body`
+// returns false to end the walk. An insert advances the transformed position by its length
+// (an embedded object by 1), a delete the original position by its count, a retain both.
+// When the operations run out before `length`, one more context follows: a retain without
+// attributes of the rest up to `length`, so a change behaves as if it retained the rest of
+// the document. A step that would move a position out of the signed 64-bit range ends the
+// walk without that implicit retain.
+//   {retain 3, insert "ab"}, length 10  ->  (retain 3, 0, 0), (insert "ab", 3, 3), (retain 7, 3, 5)
+template <class Body>
+  requires std::predicate<Body&, const EnumerateOperationsContext&>
+void enumerateOperations(const delta::Delta& change, foundation::UTF16Offset length, Body&& body) {
+  std::int64_t original = 0;
+  std::int64_t transformed = 0;
+  for (const auto& operation : change.operations()) {
+    if (!body(EnumerateOperationsContext{operation, foundation::UTF16Offset(original),
+                                         foundation::UTF16Offset(transformed)})) {
+      return;
+    }
+    const std::int64_t step = operation.length().rawValue();
+    std::int64_t nextOriginal = original;
+    std::int64_t nextTransformed = transformed;
+    const bool moveOriginal = !operation.isInsert();
+    const bool moveTransformed = !operation.isDelete();
+    if ((moveOriginal && __builtin_add_overflow(original, step, &nextOriginal)) ||
+        (moveTransformed && __builtin_add_overflow(transformed, step, &nextTransformed))) {
+      return;
+    }
+    original = nextOriginal;
+    transformed = nextTransformed;
+  }
+  std::int64_t rest = 0;
+  if (original >= length.rawValue() || __builtin_sub_overflow(length.rawValue(), original, &rest)) return;
+  const auto retain = delta::Operation::retain(foundation::UTF16Offset(rest));
+  body(EnumerateOperationsContext{retain, foundation::UTF16Offset(original), foundation::UTF16Offset(transformed)});
+}
+
+namespace detail {
+// a + b; none outside the signed 64-bit range.
+[[nodiscard]] std::optional<foundation::UTF16Offset> checkedSum(foundation::UTF16Offset a, foundation::UTF16Offset b);
+// True when `change` is empty or holds only retains (with or without attributes).
+[[nodiscard]] bool retainsOnly(const delta::Delta& change);
+// How far a span moves through `change`: the transformed minus the original position of the
+// one retain that covers all of `span` before the walk passes span.lowerBound; none when
+// there is no such retain (the change inserts or deletes inside the span, deletes at its
+// start, or formats part of it). Neighbouring retains with the same attributes count as one,
+// so an unmerged list and a last retain followed by the implicit rest cover like one retain.
+[[nodiscard]] std::optional<foundation::UTF16Offset> shiftAmount(
+    const delta::Delta& change, foundation::ClosedRange<foundation::UTF16Offset> span);
+}  // namespace detail
+
+// Moves the record by `offset`: begin, end, highlightBegin, highlightEnd, then the context's
+// begin and end, each through its setter (a record that derives an offset ignores that
+// write). Highlights stay relative to the moved context. When any of the six sums would leave
+// the signed 64-bit range nothing changes and the result is false.
+template <HavingTransformJSON T>
+[[nodiscard]] bool shift(T& record, foundation::UTF16Offset offset) {
+  using Access = HavingTransformJSONAccess<T>;
+  using detail::checkedSum;
+  const TransformJSON::Context context = Access::transformJSON(record).context;
+  const auto begin = checkedSum(Access::begin(record), offset);
+  const auto end = checkedSum(Access::end(record), offset);
+  const auto highlightBegin = checkedSum(Access::highlightBegin(record), offset);
+  const auto highlightEnd = checkedSum(Access::highlightEnd(record), offset);
+  const auto contextBegin = checkedSum(context.begin, offset);
+  const auto contextEnd = checkedSum(context.end, offset);
+  if (!begin || !end || !highlightBegin || !highlightEnd || !contextBegin || !contextEnd) return false;
+  Access::setBegin(record, *begin);
+  Access::setEnd(record, *end);
+  Access::setHighlightBegin(record, *highlightBegin);
+  Access::setHighlightEnd(record, *highlightEnd);
+  const TransformJSON::Context movedContext{*contextBegin, *contextEnd};
+  if constexpr (requires { Access::setContext(record, movedContext); }) {
+    Access::setContext(record, movedContext);
+  } else {
+    TransformJSON transform = Access::transformJSON(record);
+    transform.context = movedContext;
+    Access::setTransformJSON(record, std::move(transform));
+  }
+  return true;
+}
+
+namespace detail {
+// How far transformed() moves the record: 0 for a change of retains only, none when the
+// change drops the record.
+template <HavingTransformJSON T>
+[[nodiscard]] std::optional<foundation::UTF16Offset> transformAmount(const T& record, const delta::Delta& change) {
+  if (retainsOnly(change)) return foundation::UTF16Offset();
+  const auto span = positionRange(record);
+  if (!span) return std::nullopt;
+  return shiftAmount(change, *span);
+}
+}  // namespace detail
+
+// The record moved through a pending change, or none when the change altered its text.
+// A change of retains only (formatting included) or no operations gives the record unchanged.
+// Otherwise the record survives only when one retain of the change (neighbouring retains of
+// the same attributes counting as one) covers its whole positionRange(), and then moves by
+// what the inserts and deletes before it added or removed.
+// None also for a record without a positionRange() or whose move would overflow.
+//   alert at 10...12:  {retain 10, insert "😀"}  ->  12...14;  {retain 11, insert "x"}  ->  none
+template <HavingTransformJSON T>
+[[nodiscard]] std::optional<T> transformed(const T& record, const delta::Delta& change) {
+  const auto amount = detail::transformAmount(record, change);
+  if (!amount) return std::nullopt;
+  std::optional<T> result(record);
+  if (*amount != foundation::UTF16Offset() && !shift(*result, *amount)) return std::nullopt;
+  return result;
+}
+// The same for a record handed over: it is moved into the result instead of copied, so a
+// chain of changes copies nothing.
+//   auto moved = transformed(*std::move(alert), change);
+template <class T>
+  requires(!std::is_reference_v<T> && HavingTransformJSON<T>)
+[[nodiscard]] std::optional<T> transformed(T&& record, const delta::Delta& change) {
+  const auto amount = detail::transformAmount(record, change);
+  if (!amount) return std::nullopt;
+  std::optional<T> result(std::move(record));
+  if (*amount != foundation::UTF16Offset() && !shift(*result, *amount)) return std::nullopt;
+  return result;
 }
 
 }  // namespace lx::coremodel
