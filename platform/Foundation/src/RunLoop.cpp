@@ -80,6 +80,10 @@ class RunLoop::Impl {
   // Waits until woken, `until` on the installed clock, or `realLimit`.
   void waitForWork(RunLoopMode mode, MonotonicTime until, std::optional<Clock::RealDeadline> realLimit);
   void requestWake();
+  // Marks a wake-up and wakes the waiting thread; the caller holds `mutex`. Returns the wake-up
+  // handler, which the caller runs after releasing the lock without touching the loop again:
+  // once the lock is released, the loop's thread may end and destroy it.
+  Block wakeLocked();
 
   const bool isMain;
   const std::thread::id owner;
@@ -188,14 +192,18 @@ void RunLoop::Impl::waitForWork(RunLoopMode mode, MonotonicTime until, std::opti
   wakeRequested = false;
 }
 
+Block RunLoop::Impl::wakeLocked() {
+  wakeRequested = true;
+  woken.notify_all();
+  return wakeUpHandler;
+}
+
 void RunLoop::Impl::requestWake() {
   Block handler;
   {
     std::lock_guard lock(mutex);
-    wakeRequested = true;
-    handler = wakeUpHandler;
+    handler = wakeLocked();
   }
-  woken.notify_all();
   if (handler) runReportingExceptions("A run-loop wake-up handler", handler);
 }
 
@@ -260,6 +268,7 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, RunLoopMode mode) {
     timer->runLoop_ = weak_from_this();
     timer->scheduled_ = true;
   }
+  Block handler;
   {
     std::lock_guard lock(impl_->mutex);
     if (!impl_->alive) {
@@ -273,13 +282,15 @@ void RunLoop::addTimer(const std::shared_ptr<Timer>& timer, RunLoopMode mode) {
     } else {
       impl_->timers.push_back(Impl::TimerEntry{timer, {mode}});
     }
+    handler = impl_->wakeLocked();
   }
-  impl_->requestWake();
+  if (handler) runReportingExceptions("A run-loop wake-up handler", handler);
 }
 
 void RunLoop::perform(Block block) { perform({RunLoopMode::common}, std::move(block)); }
 
 void RunLoop::perform(const std::vector<RunLoopMode>& modes, Block block) {
+  Block handler;
   {
     std::lock_guard lock(impl_->mutex);
     if (!impl_->alive) {
@@ -287,8 +298,9 @@ void RunLoop::perform(const std::vector<RunLoopMode>& modes, Block block) {
       return;
     }
     impl_->performs.push_back(Impl::PerformEntry{modes, std::move(block)});
+    handler = impl_->wakeLocked();
   }
-  impl_->requestWake();
+  if (handler) runReportingExceptions("A run-loop wake-up handler", handler);
 }
 
 void RunLoop::addSource(const std::shared_ptr<RunLoopSource>& source, RunLoopMode mode) {
@@ -375,11 +387,13 @@ void RunLoop::run(MonotonicTime limit) {
 }
 
 void RunLoop::stop() {
+  Block handler;
   {
     std::lock_guard lock(impl_->mutex);
     impl_->stopRequested = true;
+    handler = impl_->wakeLocked();
   }
-  impl_->requestWake();
+  if (handler) runReportingExceptions("A run-loop wake-up handler", handler);
 }
 
 void RunLoop::wakeUp() { impl_->requestWake(); }
