@@ -97,43 +97,22 @@ class OperationIterator {
 
   // The next piece of at most maxLength units (no maximum: the rest of the current operation).
   std::optional<Operation> next(std::optional<IndexOffset> maxLength = std::nullopt) {
-    if (atEnd()) return std::nullopt;
-    const IndexOffset limit = maxLength.value_or(IndexOffset::max());
-    if (limit < IndexOffset()) {
-      detail::logNegativeMaxLength(limit);
-      failedCut_ = true;
-      return std::nullopt;
-    }
-    const Operation& current = data_[currentIndex()];
-    const IndexOffset remaining = current.length() - offset_;
-    const IndexOffset start = offset_;
-    IndexOffset pieceLength;
-    if (limit < remaining) {
-      pieceLength = limit;
-      offset_ += limit;
-    } else {
-      pieceLength = remaining;
-      ++index_;
-      offset_ = IndexOffset();
-    }
+    const std::optional<Cut> piece = cut(maxLength);
+    if (!piece) return std::nullopt;
+    const Operation& current = *piece->operation;
     switch (current.type()) {
       case OperationType::delete_:
-        return Operation::delete_(pieceLength, current.attributes());
+        return Operation::delete_(piece->length, current.attributes());
       case OperationType::retain:
-        return Operation::retain(pieceLength, current.attributes());
+        return Operation::retain(piece->length, current.attributes());
       case OperationType::insert:
         break;
     }
     const std::u16string* text = current.text();
     if (!text) return current;
-    const auto from = static_cast<std::size_t>(start.rawValue());
-    const auto count = static_cast<std::size_t>(pieceLength.rawValue());
-    if (cutsSurrogatePair(*text, from) || cutsSurrogatePair(*text, from + count)) {
-      detail::logFailedTextCut();
-      failedCut_ = true;
-      return std::nullopt;
-    }
-    return Operation::insert(Content::text(text->substr(from, count)), current.attributes());
+    return Operation::insert(Content::text(text->substr(static_cast<std::size_t>(piece->start.rawValue()),
+                                                        static_cast<std::size_t>(piece->length.rawValue()))),
+                             current.attributes());
   }
 
   // Everything not yet handed out, the current operation cut down to its remainder.
@@ -156,13 +135,24 @@ class OperationIterator {
 
   // next() without making the piece: moves on (or fails and logs) exactly as next() does;
   // false where next() gives none.
-  bool advance(std::optional<IndexOffset> maxLength = std::nullopt) {
-    if (atEnd()) return false;
+  bool advance(std::optional<IndexOffset> maxLength = std::nullopt) { return cut(maxLength).has_value(); }
+
+  // Where the next piece lies in its operation.
+  struct Cut {
+    const Operation* operation;
+    IndexOffset start;
+    IndexOffset length;
+  };
+
+  // Moves past the next piece of at most maxLength units and tells where it lies; none (after
+  // logging, with failedCut() set) for a negative maxLength or a cut inside a surrogate pair.
+  std::optional<Cut> cut(std::optional<IndexOffset> maxLength) {
+    if (atEnd()) return std::nullopt;
     const IndexOffset limit = maxLength.value_or(IndexOffset::max());
     if (limit < IndexOffset()) {
       detail::logNegativeMaxLength(limit);
       failedCut_ = true;
-      return false;
+      return std::nullopt;
     }
     const Operation& current = data_[currentIndex()];
     const IndexOffset remaining = current.length() - offset_;
@@ -176,16 +166,16 @@ class OperationIterator {
       ++index_;
       offset_ = IndexOffset();
     }
-    const std::u16string* text = current.text();
-    if (!text) return true;
-    const auto from = static_cast<std::size_t>(start.rawValue());
-    const auto count = static_cast<std::size_t>(pieceLength.rawValue());
-    if (cutsSurrogatePair(*text, from) || cutsSurrogatePair(*text, from + count)) {
-      detail::logFailedTextCut();
-      failedCut_ = true;
-      return false;
+    if (const std::u16string* text = current.text()) {
+      const auto from = static_cast<std::size_t>(start.rawValue());
+      const auto count = static_cast<std::size_t>(pieceLength.rawValue());
+      if (cutsSurrogatePair(*text, from) || cutsSurrogatePair(*text, from + count)) {
+        detail::logFailedTextCut();
+        failedCut_ = true;
+        return std::nullopt;
+      }
     }
-    return true;
+    return Cut{&current, start, pieceLength};
   }
 
   [[nodiscard, gnu::always_inline]] bool atEnd() const { return index_ >= static_cast<std::int64_t>(size_); }
