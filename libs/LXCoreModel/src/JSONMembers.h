@@ -258,15 +258,9 @@ class ObjectMembers {
   // Lenient readers (see DecodingContainer.h).
   // A missing key and null give none at once; most optional members are absent.
   [[nodiscard]] foundation::Result<std::optional<std::int64_t>> decodeIntIfPresent(std::string_view key) const {
-    if (const nlohmann::json* value = find(key); value == nullptr || value->is_null()) {
-      return std::optional<std::int64_t>();
-    }
     return container_.decodeIntIfPresent(key);
   }
   [[nodiscard]] foundation::Result<std::optional<bool>> decodeBool(std::string_view key) const {
-    const nlohmann::json* value = find(key);
-    if (value == nullptr || value->is_null()) return std::optional<bool>();
-    if (value->is_boolean()) return std::optional<bool>(value->get<bool>());
     return container_.decodeBool(key);
   }
 

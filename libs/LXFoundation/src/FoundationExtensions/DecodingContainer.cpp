@@ -52,7 +52,8 @@ class Reader {
   Result<const nlohmann::json*> required(const std::string& type) const {
     const nlohmann::json* value = find();
     if (value == nullptr) {
-      return DecodingError::keyNotFound(key_, CodingContext{path_, "No value associated with key \"" + key_ + "\"."});
+      const std::string key(key_);
+      return DecodingError::keyNotFound(key, CodingContext{path_, "No value associated with key \"" + key + "\"."});
     }
     if (value->is_null()) {
       return DecodingError::valueNotFound(type, context("Expected " + type + " value but found null instead."));
@@ -85,12 +86,13 @@ class Reader {
     return DecodingError::dataCorrupted(context("Parsed JSON number does not fit in Int."));
   }
 
-  const std::string& key() const { return key_; }
+  std::string_view key() const { return key_; }
 
  private:
   const nlohmann::json& object_;
   const std::vector<std::string>& path_;
-  std::string key_;
+  // Borrowed from the caller for the duration of one read; copied only into errors.
+  std::string_view key_;
 };
 
 const std::string kInvalidIntText = "Failed to decode value: Expected Int, received invalid String instead";
@@ -166,7 +168,7 @@ Result<Date> KeyedDecodingContainer::decodeISO8601DateWithFallback(std::string_v
   const auto& text = value->get_ref<const std::string&>();
   if (auto date = timestampDate().date(text)) return *date;
   if (auto date = timestampDateFallback().date(text)) return *date;
-  return DecodingError::dataCorrupted(reader.context("Invalid `" + reader.key() + "` format"));
+  return DecodingError::dataCorrupted(reader.context("Invalid `" + std::string(reader.key()) + "` format"));
 }
 
 }  // namespace lx::foundation
